@@ -1,0 +1,1 @@
+int vex_match_placeholder;
