@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vex {
+
+// Streaming JSON writer into a caller's string: no intermediate tree, commas and escapes handled
+// here. Numbers use the shortest text that reads back to the same value (std::to_chars), so the
+// same values always give byte-identical output. Non-finite numbers are written as null.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out) { first_.reserve(16); }
+
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    void Key(std::string_view key);
+
+    void Value(bool v);
+    void Value(int32_t v) { Value(static_cast<int64_t>(v)); }
+    void Value(int64_t v);
+    void Value(uint64_t v);
+    void Value(float v);
+    void Value(double v);
+    void Value(std::string_view v);
+    void Value(const char* v) { Value(std::string_view(v)); }
+    void Null();
+    // Already encoded JSON, written as one value.
+    void Raw(std::string_view json);
+
+    template <class T>
+    void Field(std::string_view key, const T& v) {
+        Key(key);
+        Value(v);
+    }
+
+    std::string& Out() { return out_; }
+
+private:
+    void Separate();
+    void Escaped(std::string_view s);
+
+    std::string& out_;
+    std::vector<bool> first_;  // per open container: no element written yet
+    bool afterKey_ = false;
+};
+
+}  // namespace vex
