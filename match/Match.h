@@ -1,0 +1,229 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "match/FleetGrid.h"
+#include "match/MatchEvents.h"
+#include "match/ObjectPool.h"
+#include "match/Records.h"
+#include "match/StarMap.h"
+#include "match/TrainingGate.h"
+
+namespace vex {
+
+// Skill kinds, the same numbers in the rules, the controls, the HUD and the lessons.
+enum SkillKindId : int32_t { kSkillNone = -1, kSkillScan = 0, kSkillShield = 1, kSkillEmp = 2, kSkillCannon = 3 };
+
+// Timing and distances shared by several rules.
+namespace MatchRules {
+constexpr float BattlePeriod = 0.7f;
+constexpr float CaptureHold = 5.0f;
+constexpr float BotPeriod = 2.0f;
+constexpr float VolleyPeriod = 0.5f;
+constexpr float SkillCooldown = 20.0f;
+constexpr float SkillRadius = 6.0f;
+constexpr float ShieldDuration = 5.0f;
+constexpr float EmpBlock = 10.0f;
+constexpr float CannonRange = 20.0f;
+constexpr float ShellInterval = 0.22f;
+constexpr float ShellSpeed = 7.0f;
+constexpr float ArrivalRadius = 0.55f;
+constexpr float LinkDistance = 10.0f;
+}  // namespace MatchRules
+
+// Everything a match is: its records, its clock and every rule that changes them. Pure: no
+// engine, no threads, no I/O. The game component, the server and the headless runner each own
+// one and drive it frame by frame; effects the rules ask for go to `events`.
+class Match {
+public:
+    Match();
+    ~Match();
+    Match(const Match&) = delete;
+    Match& operator=(const Match&) = delete;
+
+    // ---- Records and match fields ----
+    std::vector<std::unique_ptr<Planet>> planets;  // creation order
+    std::vector<Fleet*> fleets;                    // in flight
+    PerPlayer<Color> colors;
+    PerPlayer<bool> alive{};
+    PerPlayer<int32_t> kills{}, captures{}, produced{}, homeworlds{}, eliminations{};
+    PerPlayer<int32_t> matchCommanders{};
+
+    Planet* selected = nullptr;
+    Planet* empSource = nullptr;
+    Planet* scanSource = nullptr;
+    Planet* cannonSource = nullptr;
+    Planet* shieldSource = nullptr;
+    Planet* threatenedMother = nullptr;
+
+    float botTimer = 0;
+    bool running = false;
+    std::string status = "Wybierz liczbę botów i rozpocznij mecz";
+    int32_t botCount = 3;
+    bool lobbyOpen = false, mainMenu = true, resultsOpen = false;
+    std::string playerName = "Gracz";
+    int32_t localPlayer = 1;
+    bool onlineMode = true;
+    bool onlineMatch = false;
+    std::string gameMode = "ffa";
+
+    std::vector<SpaceSkirmish> spaceSkirmishes;
+    std::vector<RouteForce> interceptionGroups;  // creation order; looked up by route key
+    std::vector<CannonShot> cannonShots;
+    std::vector<ScanCircle> scanCircles;
+    std::vector<MatchPlayer> onlinePlayers;  // the server's player list (online)
+    // Alliances follow the team table of `onlinePlayers` in the team modes. Always so online;
+    // a match the server (or a headless run) simulates for a team mode switches it on too.
+    bool teamAlliances = false;
+
+    // The players the computer drives in a local match; by default 2 .. botCount + 1.
+    std::vector<int32_t> botPlayers;
+    // The commander this device chose (set by the host before a match starts).
+    int32_t selectedCommander = 0;
+
+    // The mother alarm's inputs, refreshed every frame.
+    int32_t alarmThreat = 0;
+    int32_t alarmCountdown = -1;
+
+    // Game time: the match's own clock, advanced only by AdvanceTime.
+    double time = 0;
+    uint32_t frame = 0;
+
+    std::vector<MatchEvent> events;
+    std::vector<OutgoingCommand> commands;  // online: what the orders and skills sent
+
+    TrainingGate* training = nullptr;  // null: no lesson
+    // Where a match without a seed gets one (a hash of a fresh random identifier on the host).
+    std::function<uint32_t()> freshSeed;
+
+    // ---- Set-up ----
+    void StartMatch(std::optional<int32_t> seed = std::nullopt);
+    // A match on a map laid out by the caller; `lay` adds the planets through AddPlanet.
+    void StartCustomMatch(const std::function<void(Match&)>& lay);
+    Planet* AddPlanet(Vec3 position, float size, int32_t owner, bool mother, bool emp, int32_t ships);
+    void AddStructure(Planet& p, const char* kind);
+    void ConfigureTeamColors(const std::vector<MatchPlayer>* players);
+    std::string ModeName() const;
+    int32_t ModeCapacity() const;
+    static std::string ModeName(const std::string& mode);
+    static int32_t ModeCapacity(const std::string& mode);
+    // Players in the match: 1 .. botCount + 1.
+    int32_t PlayerCount() const { return botCount + 1; }
+
+    // ---- Frame ----
+    void AdvanceTime(float dt);
+    // The local tick: simulation, the rules' part of player input, then the lesson or bot turn.
+    void Tick(float dt);
+    void TickSimulation(float dt);
+    void PlayerInputUpkeep();
+    void TickTurn(float dt);
+
+    // ---- Battles at planets ----
+    void Arrive(Fleet& f);
+    void ResolveArrival(Fleet& f);
+    void SettleBattle(Planet& p);
+    void CombatStep(Planet& p);
+    void SetOwner(Planet& p, int32_t owner, bool awardCapture);
+    int32_t DisplayOwner(const Planet& p) const;
+
+    // ---- Orders ----
+    bool Send(Planet* from, Planet* to, bool half, int32_t sender = 0);
+    int32_t AvailableTroops(const Planet& p, int32_t owner) const;
+    void ValidateSelectedSource();
+
+    // ---- Battles in space ----
+    void UpdateInterceptions(float dt);
+    static int64_t RouteKey(const Planet& source, const Planet& target, int32_t owner);
+    const RouteForce* FindGroup(int64_t key) const;
+
+    // ---- Skills ----
+    void UseScan(Planet* source, Vec3 center);
+    bool UseShieldArea(Planet* source, Vec3 center);
+    void UseEmp(Planet* source, Vec3 center);
+    bool UseCannon(Planet* source, Planet* target);
+    bool CanCannonTarget(const Planet* source, const Planet* target) const;
+    int32_t HostileOrbitShips(const Planet& p, int32_t owner) const;
+    static int32_t SkillKind(const Planet* p);
+    Planet* SkillSource(int32_t kind) const;
+    float PlanetEmpRemaining(const Planet& p) const;
+
+    // ---- Commanders, alliances and defense links ----
+    int32_t CommanderFor(int32_t owner) const;
+    float TravelSpeed(int32_t owner) const;
+    float SkillCooldownFor(int32_t owner, float duration) const;
+    float ScanDurationFor(int32_t owner) const;
+    void SetMatchCommanders();
+    bool AreAllies(int32_t a, int32_t b) const;
+    bool DefenseConnected(const Planet& a, const Planet& b) const;
+    int32_t DefenseLinkCount(const Planet& p) const;
+    int32_t DefenseBonus(const Planet& p) const;
+
+    // ---- Visibility ----
+    bool TroopsSee(Vec3 point, int32_t owner) const;
+    bool VisibleTo(const Planet& p, int32_t owner) const;
+    bool DefenseWorldVisible(const Planet* p) const;
+    void RefreshVisibility();
+
+    // ---- Mothers, elimination, results ----
+    void AdvanceMotherCapture(Planet& p, float delta);
+    void UpdateMotherAlarm();
+    int32_t TotalShips(int32_t owner) const;
+    void EndOfMatchTest();
+    void Bots();
+
+    // ---- Helpers for the hosts ----
+    Planet* PlanetById(int32_t localId) const;
+    bool IsBot(int32_t player) const;
+    // A fleet placed in flight by a host (the headless runner's "fleet" action, the mirror).
+    Fleet* PlaceFleet(int32_t owner, Planet* source, Planet* target, Vec3 pos, int32_t ships, float delay);
+    // Hash of every field the rules read: equal hashes, equal matches.
+    uint64_t StateHash() const;
+    size_t LiveFleets() const { return fleetPool_.Live(); }
+
+private:
+    void ClearMatch();
+    void ResetStatistics();
+    Fleet* NewFleet();
+    void DestroyFleet(Fleet* f);
+    void RemoveAttacker(Planet& p, size_t index);
+    void CompactFleets();
+    void Emit(MatchEventKind kind, const Planet* p = nullptr, int32_t owner = 0, int32_t other = 0);
+    void EmitAt(MatchEventKind kind, Vec3 pos, float radius, int32_t owner, int32_t other = 0);
+    void Cooldown(Planet& source);
+    void AdvanceCannonShots(float dt);
+    void CannonImpact(CannonShot& shot, int shell);
+    void MoveFleets(float dt);
+    void ProducePlanets(float dt);
+    void FightPlanetBattles(float dt);
+    void OpenSpaceBattles(float dt);
+    void ResolveSpaceBattles(float dt);
+    RouteForce& GroupFor(Fleet& f);
+    void Collect(int32_t owner, const Planet* source, const Planet* target, Vec3 pos, std::vector<Fleet*>& out);
+    void UpdateMapBounds();
+    void EnsureFleetGrid() const;
+    void EnsureAttackerMasks() const;
+    bool TrainingActive() const { return training && training->Active(); }
+
+    ObjectPool<Fleet> fleetPool_;
+    uint32_t nextSerial_ = 1;
+    uint32_t claimStamp_ = 0;
+    std::unordered_map<int64_t, int32_t> groupIndex_;
+    std::vector<Fleet*> sideA_, sideB_;
+    std::vector<Planet*> localPlanets_;
+
+    // Caches behind the visibility queries, rebuilt when what they summarise has changed.
+    mutable FleetGrid fleetGrid_;
+    mutable bool fleetGridDirty_ = true;
+    mutable std::vector<uint16_t> attackerMask_;  // per planet index: owners with ships waiting there
+    mutable bool attackerMaskDirty_ = true;
+    void MarkFleetsMoved() { fleetGridDirty_ = true; }
+    void MarkAttackersChanged() { attackerMaskDirty_ = true; }
+    bool alarmWasActive_ = false;
+};
+
+}  // namespace vex

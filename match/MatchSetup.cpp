@@ -1,0 +1,254 @@
+// Setting a match up: the records' defaults, the local match on a generated map, planets and
+// their stations, player colours and the mode properties.
+#include <algorithm>
+#include <cmath>
+
+#include "common/Random.h"
+#include "match/Match.h"
+
+namespace vex {
+namespace {
+
+constexpr PerPlayer<Color> kDefaultColors = {{
+    {0.5f, 0.5f, 0.5f, 1},
+    {0.1f, 0.65f, 1, 1},
+    {0, 1, 0, 1},
+    {1, 0.3f, 0.2f, 1},
+    {1, 0, 1, 1},
+    {1, 0.8f, 0.1f, 1},
+    {0.1f, 1, 0.85f, 1},
+    {1, 0.5f, 0.1f, 1},
+    {0.7f, 0.6f, 1, 1},
+}};
+
+uint32_t DeviceSeed() {
+    // Only used when the host gives no seed source: a seed nobody can predict is the point.
+    static uint64_t state = reinterpret_cast<uintptr_t>(&state) ^ 0x6A09E667F3BCC909ull;
+    return static_cast<uint32_t>(SplitMix64(state));
+}
+
+}  // namespace
+
+Match::Match() : colors(kDefaultColors) {
+    for (auto& c : matchCommanders) c = -1;
+    fleets.reserve(1024);
+    events.reserve(256);
+}
+
+Match::~Match() { ClearMatch(); }
+
+std::string Match::ModeName(const std::string& mode) {
+    if (mode == "2v2") return "DRUŻYNY 2v2";
+    if (mode == "domination") return "DOMINACJA";
+    if (mode == "invasion") return "OBRONA PRZED INWAZJĄ";
+    return "KAŻDY NA KAŻDEGO";
+}
+
+int32_t Match::ModeCapacity(const std::string& mode) { return mode == "2v2" || mode == "invasion" ? 4 : 8; }
+std::string Match::ModeName() const { return ModeName(gameMode); }
+int32_t Match::ModeCapacity() const { return ModeCapacity(gameMode); }
+
+void Match::ConfigureTeamColors(const std::vector<MatchPlayer>* players) {
+    colors[1] = {0.1f, 0.65f, 1, 1};
+    colors[2] = {0, 1, 0, 1};
+    colors[3] = {1, 0.3f, 0.2f, 1};
+    colors[4] = {1, 0, 1, 1};
+    colors[8] = {1, 0.2f, 0.1f, 1};  // the invaders' red; it stays after the match
+    if (gameMode == "invasion") {
+        colors[1] = {0.1f, 0.65f, 1, 1};
+        colors[2] = {0.2f, 1, 1, 1};
+        colors[3] = {0.2f, 1, 0.6f, 1};
+        colors[4] = {0.6f, 0.7f, 1, 1};
+        return;
+    }
+    if (gameMode != "2v2" || !players || players->empty()) return;
+    bool firstOfTeam1 = true, firstOfOthers = true;
+    for (const MatchPlayer& p : *players) {
+        if (p.id < 1 || p.id > kMaxPlayers) continue;
+        if (p.team == 1) {
+            colors[p.id] = firstOfTeam1 ? Color{0.1f, 0.65f, 1, 1} : Color{0.2f, 1, 1, 1};
+            firstOfTeam1 = false;
+        } else {
+            colors[p.id] = firstOfOthers ? Color{1, 0.3f, 0.2f, 1} : Color{1, 0.7f, 0.2f, 1};
+            firstOfOthers = false;
+        }
+    }
+}
+
+void Match::ResetStatistics() {
+    kills.fill(0);
+    captures.fill(0);
+    produced.fill(0);
+    homeworlds.fill(0);
+    eliminations.fill(0);
+}
+
+void Match::ClearMatch() {
+    spaceSkirmishes.clear();
+    for (RouteForce& g : interceptionGroups) g.forces.clear();
+    interceptionGroups.clear();
+    groupIndex_.clear();
+    cannonShots.clear();
+    scanCircles.clear();
+    for (Fleet* f : fleets) fleetPool_.Destroy(f);
+    fleets.clear();
+    for (auto& p : planets)
+        for (Fleet* f : p->attackers) fleetPool_.Destroy(f);
+    planets.clear();
+    selected = empSource = scanSource = cannonSource = shieldSource = nullptr;
+    threatenedMother = nullptr;
+    MarkFleetsMoved();
+    MarkAttackersChanged();
+}
+
+void Match::StartCustomMatch(const std::function<void(Match&)>& lay) {
+    // Leftovers of the previous match: battles, effects, the pending order, its records.
+    Emit(MatchEventKind::MatchStarted);
+    onlineMatch = false;
+    localPlayer = 1;
+    SetMatchCommanders();
+    lobbyOpen = mainMenu = resultsOpen = false;
+    alarmThreat = 0;
+    alarmCountdown = -1;
+    alarmWasActive_ = false;
+    ResetStatistics();
+    ClearMatch();
+    alive.fill(false);
+    lay(*this);
+    UpdateMapBounds();
+    RefreshVisibility();
+    running = true;
+    botTimer = MatchRules::BotPeriod;
+    status = "Zdobądź planety matki przeciwników";
+}
+
+void Match::StartMatch(std::optional<int32_t> seed) {
+    const int32_t mapSeed = seed ? *seed : static_cast<int32_t>(freshSeed ? freshSeed() : DeviceSeed());
+    botPlayers.clear();
+    for (int32_t b = 2; b <= botCount + 1 && b <= kMaxPlayers; ++b) botPlayers.push_back(b);
+    StartCustomMatch([&](Match& m) {
+        for (const StarMap::Node& n : StarMap::Generate(botCount + 1, mapSeed)) {
+            Planet* p = m.AddPlanet(n.position, n.size, n.owner, n.owner > 0, n.kind == 1, n.ships);
+            if (n.owner > 0) {
+                m.alive[n.owner] = true;
+                m.homeworlds[n.owner] = 1;
+            }
+            if (n.kind == 2) {
+                p->cannon = true;
+                p->name = "Cannon planet";
+                m.AddStructure(*p, "cannon");
+            } else if (n.kind == 3) {
+                p->protector = true;
+                p->name = "Shield planet";
+                m.AddStructure(*p, "shield");
+            }
+        }
+    });
+}
+
+Planet* Match::AddPlanet(Vec3 position, float size, int32_t owner, bool mother, bool emp, int32_t ships) {
+    auto planet = std::make_unique<Planet>();
+    Planet& p = *planet;
+    p.owner = owner;
+    p.ships = ships;
+    p.localId = static_cast<int32_t>(planets.size()) + 1;
+    p.homeOwner = mother ? owner : 0;
+    p.mother = mother;
+    p.emp = emp;
+    if (emp && !mother) size = StarMap::SpecialPlanetSize;
+    p.size = size;
+    p.pos = position;
+    p.rate = StarMap::ProductionRate(size, mother, emp);
+    p.name = mother ? "Mother planet" : (emp ? "EMP planet" : "Planet");
+    p.crownShown = mother;
+    planets.push_back(std::move(planet));
+    attackerMask_.resize(planets.size(), 0);
+    if (mother)
+        AddStructure(p, "mother");
+    else if (emp)
+        AddStructure(p, "emp");
+    UpdateMapBounds();
+    return &p;
+}
+
+void Match::AddStructure(Planet& p, const char* kind) {
+    const std::string k = kind;
+    if (k == "emp" || k == "cannon" || k == "shield") {
+        p.size = StarMap::SpecialPlanetSize;  // skill planets never produce
+        p.rate = 0;
+        p.reserve = 0;
+    }
+    p.hasStructure = true;
+    p.structureActive = true;
+}
+
+void Match::UpdateMapBounds() {
+    if (planets.empty()) return;
+    float minX = planets[0]->pos.x, maxX = minX, minZ = planets[0]->pos.z, maxZ = minZ;
+    for (auto& p : planets) {
+        minX = std::min(minX, p->pos.x);
+        maxX = std::max(maxX, p->pos.x);
+        minZ = std::min(minZ, p->pos.z);
+        maxZ = std::max(maxZ, p->pos.z);
+    }
+    fleetGrid_.SetBounds(minX, minZ, maxX, maxZ);
+    MarkFleetsMoved();
+}
+
+Planet* Match::PlanetById(int32_t localId) const {
+    if (localId < 1 || localId > static_cast<int32_t>(planets.size())) return nullptr;
+    return planets[localId - 1].get();
+}
+
+bool Match::IsBot(int32_t player) const {
+    return std::find(botPlayers.begin(), botPlayers.end(), player) != botPlayers.end();
+}
+
+Fleet* Match::NewFleet() {
+    Fleet* f = fleetPool_.Create();
+    f->serial = nextSerial_++;
+    return f;
+}
+
+void Match::DestroyFleet(Fleet* f) {
+    fleetPool_.Destroy(f);
+    MarkFleetsMoved();
+}
+
+Fleet* Match::PlaceFleet(int32_t owner, Planet* source, Planet* target, Vec3 pos, int32_t ships, float delay) {
+    Fleet* f = NewFleet();
+    f->owner = owner;
+    f->source = source;
+    f->target = target;
+    f->pos = pos;
+    f->ships = ships;
+    f->delay = delay;
+    f->inFlight = true;
+    fleets.push_back(f);
+    MarkFleetsMoved();
+    return f;
+}
+
+void Match::Emit(MatchEventKind kind, const Planet* p, int32_t owner, int32_t other) {
+    MatchEvent e{};
+    e.kind = kind;
+    if (p) {
+        e.planet = p->localId;
+        e.pos = p->pos;
+    }
+    e.owner = owner;
+    e.other = other;
+    events.push_back(e);
+}
+
+void Match::EmitAt(MatchEventKind kind, Vec3 pos, float radius, int32_t owner, int32_t other) {
+    MatchEvent e{};
+    e.kind = kind;
+    e.pos = pos;
+    e.radius = radius;
+    e.owner = owner;
+    e.other = other;
+    events.push_back(e);
+}
+
+}  // namespace vex

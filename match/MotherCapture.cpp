@@ -1,0 +1,119 @@
+// Mother planets: the five-second capture hold, elimination, the mother alarm, totals and the
+// end of a local match.
+#include <algorithm>
+#include <cmath>
+
+#include "match/Match.h"
+
+namespace vex {
+
+void Match::AdvanceMotherCapture(Planet& p, float delta) {
+    if (!p.captureActive || !p.attackers.empty()) return;  // the hold pauses while anyone attacks
+    p.captureElapsed += delta;
+    if (p.captureElapsed < MatchRules::CaptureHold) return;
+    if (p.owner == localPlayer) Emit(MatchEventKind::SoundCapture, &p, p.owner);
+    p.captureActive = false;
+    Emit(MatchEventKind::CaptureCompleted, &p, p.owner);
+    Emit(MatchEventKind::OwnerChanged, &p, p.owner);
+    if (!p.mother) return;
+
+    const int32_t h = p.homeOwner;
+    const int32_t c = p.owner;
+    if (h <= 0 || h > kMaxPlayers || !alive[h] || h == c) return;  // a mother retaken by its own player just returns
+
+    p.mother = false;
+    p.rate = StarMap::ProductionRate(p.size, false, p.emp || p.cannon || p.protector);
+    p.crownShown = false;
+    p.structureActive = false;
+    Emit(MatchEventKind::MotherLost, &p, c, h);
+
+    alive[h] = false;
+    const int32_t captor = std::clamp(c, 0, kMaxPlayers);
+    eliminations[captor] += 1;
+    homeworlds[captor] += 1;
+    Emit(MatchEventKind::PlayerEliminated, &p, h, c);
+    for (auto& q : planets)
+        if (q->owner == h) SetOwner(*q, c, true);
+    for (Fleet* f : fleets)
+        if (f->inFlight && f->owner == h) {
+            f->owner = c;
+            f->ships = 0;
+            f->shown = false;
+        }
+    MarkFleetsMoved();
+    for (auto& q : planets)
+        for (size_t i = q->attackers.size(); i-- > 0;) {
+            Fleet* a = q->attackers[i];
+            if (a->owner != h) continue;
+            RemoveAttacker(*q, i);
+            DestroyFleet(a);
+        }
+}
+
+void Match::UpdateMotherAlarm() {
+    threatenedMother = nullptr;
+    for (auto& p : planets)
+        if (p->homeOwner == localPlayer && p->mother) {
+            threatenedMother = p.get();
+            break;
+        }
+    int32_t threat = 0;
+    int32_t countdown = -1;
+    if (Planet* m = threatenedMother) {
+        if (m->owner != localPlayer) {
+            threat = std::max(1, m->ships);
+            countdown = static_cast<int32_t>(std::ceil(MatchRules::CaptureHold - m->captureElapsed));
+        }
+        for (const Fleet* a : m->attackers)
+            if (!AreAllies(a->owner, localPlayer)) threat += a->ships;
+        for (const Fleet* f : fleets)
+            if (f->inFlight && f->ships > 0 && f->target == m && !AreAllies(f->owner, localPlayer) && Within(f->pos, m->pos, 10.0f))
+                threat += f->ships;
+    }
+    alarmThreat = threat;
+    alarmCountdown = countdown;
+    const bool active = threat > 0;
+    if (active && !alarmWasActive_) Emit(MatchEventKind::AlarmVibrate, threatenedMother, localPlayer);
+    alarmWasActive_ = active;
+}
+
+int32_t Match::TotalShips(int32_t owner) const {
+    if (onlineMatch) {
+        for (const MatchPlayer& p : onlinePlayers)
+            if (p.id == owner) return p.total;
+        return 0;
+    }
+    int32_t n = 0;
+    for (const auto& p : planets) {
+        if (p->owner == owner) n += p->ships;
+        for (const Fleet* a : p->attackers)
+            if (a->owner == owner) n += a->ships;
+    }
+    for (const Fleet* f : fleets)
+        if (f->inFlight && f->owner == owner) n += f->ships;
+    return n;
+}
+
+void Match::EndOfMatchTest() {
+    int32_t count = 0, last = 0;
+    for (int32_t i = 1; i <= kMaxPlayers; ++i)
+        if (alive[i]) {
+            ++count;
+            last = i;
+        }
+    const bool localAlive = localPlayer >= 1 && localPlayer <= kMaxPlayers && alive[localPlayer];
+    // When the computer drives the local player too (a headless all-bot match) his elimination
+    // does not end the match: it runs until one player is left.
+    const bool goesOn = IsBot(localPlayer) ? count > 1 : (localAlive && count != 1);
+    if (goesOn) return;
+    running = false;
+    alarmThreat = 0;
+    resultsOpen = true;
+    empSource = scanSource = cannonSource = shieldSource = nullptr;
+    const bool victory = localAlive && last == localPlayer;
+    status = victory ? "ZWYCIĘSTWO" : "PRZEGRANA";
+    Emit(MatchEventKind::MatchEnded, nullptr, localPlayer, victory ? 1 : 0);
+    events.back().value = victory ? 1 : 0;
+}
+
+}  // namespace vex

@@ -1,1 +1,0 @@
-int vex_match_placeholder;

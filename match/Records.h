@@ -1,0 +1,151 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "match/Color.h"
+#include "match/Vec3.h"
+
+namespace vex {
+
+// Player numbers run 1..8; 0 is neutral. Every per-player array has one entry per number.
+constexpr int kMaxPlayers = 8;
+constexpr int kPlayerSlots = kMaxPlayers + 1;
+template <class T>
+using PerPlayer = std::array<T, kPlayerSlots>;
+
+struct Fleet;
+
+// One planet of the star map. The rules keep what they need of the planet's body: its position
+// (`pos`), its diameter (`size`, the body's scale) and whether the body is shown to the local
+// player. The client hangs its visuals on the record.
+struct Planet {
+    int32_t netId = 0;
+    int32_t localId = 0;
+    Vec3 pos;
+    float size = 0;
+    bool shown = false;  // the body is active for the local player (visibility)
+    const char* name = "Planet";
+
+    int32_t owner = 0;
+    int32_t ships = 0;
+    float rate = 0;
+    float reserve = 0;
+    float cooldown = 0;
+    bool mother = false;
+    bool emp = false;
+    bool cannon = false;
+    bool protector = false;
+    double shieldUntil = 0;
+    PerPlayer<double> scannedUntil{};
+    PerPlayer<double> empBlockedUntil{};
+    PerPlayer<bool> discovered{};
+
+    std::vector<Fleet*> attackers;  // arrival order
+    float battleClock = 0;
+    int32_t homeOwner = 0;
+    int32_t defenseBonus = 0;  // as reported by the server (online only)
+    float defenseDamage = 0;
+    float captureElapsed = 0;
+    bool captureActive = false;
+    int32_t captureReturnOwner = 0;
+
+    // Station state the rules switch (built for mothers and skill planets).
+    bool hasStructure = false;
+    bool structureActive = false;
+    bool crownShown = false;
+
+    Vec3 Pos() const { return pos; }
+};
+
+// A group of ships in flight or waiting at a planet. Every local order launches one-ship fleets.
+struct Fleet {
+    int32_t netId = 0;
+    Vec3 netPosition;
+    Vec3 pos;  // the fighter's position
+    bool shown = false;
+    Planet* target = nullptr;
+    Planet* source = nullptr;
+    int32_t owner = 0;
+    int32_t ships = 0;
+    float delay = 0;
+    bool intercepting = false;
+
+    // Bookkeeping of the rules, not part of the record's meaning.
+    uint32_t serial = 0;         // unique per match, lets the client pair visuals with fleets
+    bool inFlight = false;       // in the match's `fleets` list
+    uint32_t claimedFrame = 0;   // frame stamp: taken into a battle in space this frame
+    int32_t routeGroup = -1;     // cached index into the route groups
+};
+
+// One owner's fleets on one directed route, refilled every frame.
+struct RouteForce {
+    int64_t key = 0;
+    Planet* source = nullptr;
+    Planet* target = nullptr;
+    int32_t owner = 0;
+    std::vector<Fleet*> forces;
+};
+
+// A battle in space between two hostile route groups flying one route in opposite directions.
+struct SpaceSkirmish {
+    Planet* source = nullptr;  // the route in side a's direction
+    Planet* target = nullptr;
+    int32_t a = 0, b = 0;
+    int32_t damage = 0;
+    int32_t shipsA = 0, shipsB = 0;
+    Vec3 pos;
+    float clock = 0;
+};
+
+// A shown defence link between two linked planets of the local player's side.
+struct DefenseRoute {
+    Planet* a = nullptr;
+    Planet* b = nullptr;
+    bool active = false;
+    float opacity = 0, emphasis = 0, phase = 0;
+    Color color;
+};
+
+// A cannon salvo in flight: three shells leave 0.22 s apart and fly at 7 units per second over
+// the distance between the two planets' centres. The damage lands when a shell arrives, so the
+// flight is rule state, advanced by the tick; the visual salvo follows it.
+struct CannonShot {
+    Planet* source = nullptr;
+    Planet* target = nullptr;
+    int32_t shooter = 0;
+    int32_t damage = 0;
+    bool defensive = false;
+    bool visible = false;
+    float distance = 0;
+    float age = 0;
+    uint8_t hitMask = 0;  // bit i: shell i has landed
+    uint32_t serial = 0;
+};
+
+// A scan's opened circle, kept for the fog of war and expired by game time.
+struct ScanCircle {
+    int32_t owner = 0;
+    Vec3 center;
+    float radius = 0;
+    double until = 0;
+};
+
+// Player record of an online match as far as the rules need it (alliances, commanders, totals).
+struct MatchPlayer {
+    int32_t id = 0;
+    int32_t team = 0;
+    int32_t commander = -1;
+    int32_t total = 0;
+};
+
+// A command an online match sends to the server instead of changing the records.
+struct OutgoingCommand {
+    enum class Kind { Send, Scan, Shield, Emp, Cannon } kind = Kind::Send;
+    int32_t source = 0;  // server planet ids
+    int32_t target = 0;
+    bool half = false;
+    float x = 0, z = 0;
+};
+
+}  // namespace vex
