@@ -1,0 +1,14 @@
+#version 300 es
+// uv.x runs along the line, uv.y across it; the main texture is sampled with both.
+precision highp float;
+in vec4 v_color;
+in vec4 v_uv;
+
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+
+out vec4 fragColor;
+
+void main() {
+    fragColor = _Color * v_color * texture(_MainTex, v_uv.xy);
+}

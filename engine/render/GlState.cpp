@@ -1,0 +1,16 @@
+#include <atomic>
+
+#include "engine/render/Gl.h"
+
+namespace vex {
+namespace {
+std::atomic<bool> glAlive{false};
+std::atomic<uint64_t> glGeneration{0};
+}  // namespace
+bool GlContextAlive() { return glAlive.load(); }
+void SetGlContextAlive(bool alive) {
+    if (alive) ++glGeneration;
+    glAlive.store(alive);
+}
+uint64_t GlGeneration() { return glGeneration.load(); }
+}  // namespace vex
