@@ -39,7 +39,7 @@ void FleetGrid::Build(const std::vector<Fleet*>& fleets) {
     for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
     items_.resize(fleets.size());
     cursor_.assign(start_.begin(), start_.end());
-    for (size_t i = 0; i < fleets.size(); ++i) items_[cursor_[bucketOf_[i]]++] = fleets[i];
+    for (size_t i = 0; i < fleets.size(); ++i) items_[cursor_[bucketOf_[i]]++] = {fleets[i]->pos.x, fleets[i]->pos.z, fleets[i]};
 }
 
 bool FleetGrid::AnyWithin(Vec3 point, int32_t owner, float radius) const {
@@ -51,7 +51,10 @@ bool FleetGrid::AnyWithin(Vec3 point, int32_t owner, float radius) const {
         const uint32_t begin = start_[row + std::max(cx - 1, 0)];
         const uint32_t end = start_[row + std::min(cx + 1, width_ - 1) + 1];
         for (uint32_t i = begin; i < end; ++i) {
-            const Fleet* f = items_[i];
+            const Item& it = items_[i];
+            const float dx = it.x - point.x, dz = it.z - point.z;
+            if (dx * dx + dz * dz > r2) continue;
+            const Fleet* f = it.fleet;
             if (f->inFlight && f->ships > 0 && f->owner == owner && SqrDistance(f->pos, point) <= r2) return true;
         }
     }

@@ -27,7 +27,12 @@ private:
     float minX_ = -24, minZ_ = -24;
     int width_ = 16, height_ = 16;
     std::vector<uint32_t> start_;  // per bucket: first index into items_, plus one end entry
-    std::vector<Fleet*> items_;
+    // Positions are copied in so that a query touches fleet records only for near candidates.
+    struct Item {
+        float x, z;
+        Fleet* fleet;
+    };
+    std::vector<Item> items_;
     std::vector<uint32_t> bucketOf_;
     std::vector<uint32_t> cursor_;
 };

@@ -74,6 +74,7 @@ public:
 
     std::vector<SpaceSkirmish> spaceSkirmishes;
     std::vector<RouteForce> interceptionGroups;  // creation order; looked up by route key
+    std::vector<RoutePair> routePairs;
     std::vector<CannonShot> cannonShots;
     std::vector<ScanCircle> scanCircles;
     std::vector<MatchPlayer> onlinePlayers;  // the server's player list (online)
@@ -168,6 +169,11 @@ public:
     bool VisibleTo(const Planet& p, int32_t owner) const;
     bool DefenseWorldVisible(const Planet* p) const;
     void RefreshVisibility();
+    // What one player sees, planet by planet and fleet by fleet in list order: the same rules
+    // the local player's bodies are shown by (the server sends each player only this).
+    void SeenBy(int32_t player, std::vector<char>& planetsSeen, std::vector<char>& fleetsSeen) const;
+    bool FleetSeenBy(const Fleet& f, int32_t player, const std::vector<Planet*>& ownedPlanets) const;
+    void OwnedPlanets(int32_t player, std::vector<Planet*>& out) const;
 
     // ---- Mothers, elimination, results ----
     void AdvanceMotherCapture(Planet& p, float delta);
@@ -202,8 +208,10 @@ private:
     void FightPlanetBattles(float dt);
     void OpenSpaceBattles(float dt);
     void ResolveSpaceBattles(float dt);
+    void EndSpaceBattle(SpaceSkirmish& s);
     RouteForce& GroupFor(Fleet& f);
-    void Collect(int32_t owner, const Planet* source, const Planet* target, Vec3 pos, std::vector<Fleet*>& out);
+    // The fleets of one route group taking part in a battle at pos.
+    void Collect(int32_t group, Vec3 pos, std::vector<Fleet*>& out);
     void UpdateMapBounds();
     void EnsureFleetGrid() const;
     void EnsureAttackerMasks() const;
@@ -213,13 +221,18 @@ private:
     uint32_t nextSerial_ = 1;
     uint32_t claimStamp_ = 0;
     std::unordered_map<int64_t, int32_t> groupIndex_;
+    std::unordered_map<int64_t, int32_t> routeIndex_;
     std::vector<Fleet*> sideA_, sideB_;
+    std::vector<int32_t> activeGroups_;  // groups holding fleets this frame
+    bool allied_[kPlayerSlots][kPlayerSlots] = {};
+    float speed_[kPlayerSlots] = {};
     std::vector<Planet*> localPlanets_;
+    mutable std::vector<Planet*> ownedScratch_;
 
     // Caches behind the visibility queries, rebuilt when what they summarise has changed.
     mutable FleetGrid fleetGrid_;
     mutable bool fleetGridDirty_ = true;
-    mutable std::vector<uint16_t> attackerMask_;  // per planet index: owners with ships waiting there
+    mutable PerPlayer<std::vector<Planet*>> attackerPlanets_;  // per owner: planets where his ships wait or fight
     mutable bool attackerMaskDirty_ = true;
     void MarkFleetsMoved() { fleetGridDirty_ = true; }
     void MarkAttackersChanged() { attackerMaskDirty_ = true; }

@@ -88,6 +88,9 @@ void Match::ClearMatch() {
     for (RouteForce& g : interceptionGroups) g.forces.clear();
     interceptionGroups.clear();
     groupIndex_.clear();
+    routePairs.clear();
+    activeGroups_.clear();
+    routeIndex_.clear();
     cannonShots.clear();
     scanCircles.clear();
     for (Fleet* f : fleets) fleetPool_.Destroy(f);
@@ -162,7 +165,7 @@ Planet* Match::AddPlanet(Vec3 position, float size, int32_t owner, bool mother, 
     p.name = mother ? "Mother planet" : (emp ? "EMP planet" : "Planet");
     p.crownShown = mother;
     planets.push_back(std::move(planet));
-    attackerMask_.resize(planets.size(), 0);
+    MarkAttackersChanged();
     if (mother)
         AddStructure(p, "mother");
     else if (emp)

@@ -72,6 +72,8 @@ void Match::MoveFleets(float dt) {
     // Walk from the last fleet to the first; fleets that leave the list are only marked here
     // (their records stay valid) and the list is compacted once at the end, in order.
     bool removed = false;
+    float speed[kPlayerSlots];
+    for (int32_t o = 0; o <= kMaxPlayers; ++o) speed[o] = TravelSpeed(o);
     for (size_t i = fleets.size(); i-- > 0;) {
         Fleet* f = fleets[i];
         if (!f->inFlight) continue;
@@ -86,7 +88,7 @@ void Match::MoveFleets(float dt) {
         if (f->delay > 0) continue;
         Planet* t = f->target;
         if (!t) continue;
-        f->pos = MoveTowards(f->pos, t->pos, dt * TravelSpeed(f->owner));
+        f->pos = MoveTowards(f->pos, t->pos, dt * (f->owner >= 0 && f->owner <= kMaxPlayers ? speed[f->owner] : TravelSpeed(f->owner)));
         MarkFleetsMoved();
         const float reach = MatchRules::ArrivalRadius * t->size;
         if (SqrDistance(f->pos, t->pos) < reach * reach) {

@@ -85,6 +85,17 @@ struct RouteForce {
     Planet* target = nullptr;
     int32_t owner = 0;
     std::vector<Fleet*> forces;
+    uint16_t openBattles = 0;  // bit b: a battle of this group against owner b is open
+    int32_t route = -1;        // index of the undirected route both directions share
+};
+
+// The groups flying one undirected route, by direction (0: from the lower planet id) and owner,
+// so the groups facing each other are found without a lookup.
+struct RoutePair {
+    std::array<std::array<int32_t, 9>, 2> groups;
+    RoutePair() {
+        for (auto& dir : groups) dir.fill(-1);
+    }
 };
 
 // A battle in space between two hostile route groups flying one route in opposite directions.
@@ -96,6 +107,8 @@ struct SpaceSkirmish {
     int32_t shipsA = 0, shipsB = 0;
     Vec3 pos;
     float clock = 0;
+    int32_t group = -1;   // index of side a's route group
+    int32_t groupB = -1;  // index of side b's route group
 };
 
 // A shown defence link between two linked planets of the local player's side.

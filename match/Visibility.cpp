@@ -14,19 +14,22 @@ void Match::EnsureFleetGrid() const {
 
 void Match::EnsureAttackerMasks() const {
     if (!attackerMaskDirty_) return;
-    attackerMask_.assign(planets.size(), 0);
-    for (size_t i = 0; i < planets.size(); ++i)
-        for (const Fleet* a : planets[i]->attackers)
-            if (a->ships > 0 && a->owner >= 0 && a->owner <= kMaxPlayers) attackerMask_[i] |= static_cast<uint16_t>(1u << a->owner);
+    for (auto& list : attackerPlanets_) list.clear();
+    for (const auto& p : planets) {
+        uint16_t mask = 0;
+        for (const Fleet* a : p->attackers)
+            if (a->ships > 0 && a->owner >= 0 && a->owner <= kMaxPlayers) mask |= static_cast<uint16_t>(1u << a->owner);
+        for (int32_t o = 0; o <= kMaxPlayers; ++o)
+            if (mask & (1u << o)) attackerPlanets_[o].push_back(p.get());
+    }
     attackerMaskDirty_ = false;
 }
 
 bool Match::TroopsSee(Vec3 point, int32_t owner) const {
     if (owner < 0 || owner > kMaxPlayers) return false;
     EnsureAttackerMasks();
-    const uint16_t bit = static_cast<uint16_t>(1u << owner);
-    for (size_t i = 0; i < planets.size(); ++i)
-        if ((attackerMask_[i] & bit) && Within(planets[i]->pos, point, 6.0f)) return true;
+    for (const Planet* p : attackerPlanets_[owner])
+        if (Within(p->pos, point, 6.0f)) return true;
     EnsureFleetGrid();
     return fleetGrid_.AnyWithin(point, owner, 3.0f);
 }
@@ -39,6 +42,28 @@ bool Match::VisibleTo(const Planet& p, int32_t owner) const {
 }
 
 bool Match::DefenseWorldVisible(const Planet* p) const { return p && p->shown && VisibleTo(*p, localPlayer); }
+
+void Match::OwnedPlanets(int32_t player, std::vector<Planet*>& out) const {
+    out.clear();
+    for (const auto& p : planets)
+        if (p->owner == player) out.push_back(p.get());
+}
+
+bool Match::FleetSeenBy(const Fleet& f, int32_t player, const std::vector<Planet*>& owned) const {
+    if (f.ships <= 0) return false;
+    if (f.owner == player) return true;
+    for (const Planet* p : owned)
+        if (Within(p->pos, f.pos, 10.0f)) return true;
+    return TroopsSee(f.pos, player);
+}
+
+void Match::SeenBy(int32_t player, std::vector<char>& planetsSeen, std::vector<char>& fleetsSeen) const {
+    planetsSeen.resize(planets.size());
+    for (size_t i = 0; i < planets.size(); ++i) planetsSeen[i] = VisibleTo(*planets[i], player);
+    OwnedPlanets(player, ownedScratch_);
+    fleetsSeen.resize(fleets.size());
+    for (size_t i = 0; i < fleets.size(); ++i) fleetsSeen[i] = fleets[i]->inFlight && FleetSeenBy(*fleets[i], player, ownedScratch_);
+}
 
 void Match::RefreshVisibility() {
     // Discovery: every owned planet uncovers what lies within 10 of it, for good.
@@ -53,22 +78,9 @@ void Match::RefreshVisibility() {
 
     for (auto& p : planets) p->shown = VisibleTo(*p, localPlayer);
 
-    localPlanets_.clear();
-    for (auto& p : planets)
-        if (p->owner == localPlayer) localPlanets_.push_back(p.get());
-    for (Fleet* f : fleets) {
-        if (!f->inFlight) continue;
-        bool shown = f->ships > 0 && f->owner == localPlayer;
-        if (!shown && f->ships > 0) {
-            for (const Planet* p : localPlanets_)
-                if (Within(p->pos, f->pos, 10.0f)) {
-                    shown = true;
-                    break;
-                }
-            if (!shown) shown = TroopsSee(f->pos, localPlayer);
-        }
-        f->shown = shown;
-    }
+    OwnedPlanets(localPlayer, localPlanets_);
+    for (Fleet* f : fleets)
+        if (f->inFlight) f->shown = FleetSeenBy(*f, localPlayer, localPlanets_);
 }
 
 }  // namespace vex
