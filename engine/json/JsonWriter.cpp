@@ -22,9 +22,10 @@ void JsonWriter::BeginObject() {
     first_.push_back(true);
 }
 
+// A stray End* (more ends than begins) is a caller's fault; it must not corrupt memory here.
 void JsonWriter::EndObject() {
     out_ += '}';
-    first_.pop_back();
+    if (!first_.empty()) first_.pop_back();
 }
 
 void JsonWriter::BeginArray() {
@@ -35,7 +36,7 @@ void JsonWriter::BeginArray() {
 
 void JsonWriter::EndArray() {
     out_ += ']';
-    first_.pop_back();
+    if (!first_.empty()) first_.pop_back();
 }
 
 void JsonWriter::Key(std::string_view key) {
@@ -72,7 +73,7 @@ void JsonWriter::Value(float v) {
     }
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    Decimal(buf, r.ptr);
 }
 
 void JsonWriter::Value(double v) {
@@ -83,7 +84,16 @@ void JsonWriter::Value(double v) {
     }
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    Decimal(buf, r.ptr);
+}
+
+// Shortest text of a finite number; a whole value gets ".0" so it stays a decimal on the wire.
+void JsonWriter::Decimal(const char* begin, const char* end) {
+    out_.append(begin, end);
+    for (const char* p = begin; p != end; ++p) {
+        if (*p == '.' || *p == 'e') return;
+    }
+    out_ += ".0";
 }
 
 void JsonWriter::Value(std::string_view v) {
@@ -101,10 +111,57 @@ void JsonWriter::Raw(std::string_view json) {
     out_ += json;
 }
 
+namespace {
+
+// Length of the valid UTF-8 sequence starting at p (RFC 3629: no overlong forms, no surrogates,
+// nothing above U+10FFFF), or 0 when the bytes there are not one.
+size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
+    auto tail = [&](size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+    unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 2) return 0;
+        unsigned char lo = (c == 0xE0) ? 0xA0 : 0x80, hi = (c == 0xED) ? 0x9F : 0xBF;
+        if (p[1] < lo || p[1] > hi) return 0;
+        return tail(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 2) return 0;
+        unsigned char lo = (c == 0xF0) ? 0x90 : 0x80, hi = (c == 0xF4) ? 0x8F : 0xBF;
+        if (p[1] < lo || p[1] > hi) return 0;
+        return tail(2) && tail(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void JsonWriter::Escaped(std::string_view s) {
     static const char* hex = "0123456789abcdef";
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
     out_ += '"';
-    for (unsigned char c : s) {
+    // Plain runs are copied in one piece; only the bytes that need care stop the run.
+    size_t run = 0, i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        out_.append(s.data() + run, i - run);
+        if (c >= 0x80) {
+            size_t len = Utf8SequenceLength(p + i, n - i);
+            if (len != 0) {
+                out_.append(s.data() + i, len);  // UTF-8 passes through as it is
+                i += len;
+            } else {
+                out_ += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not part of valid UTF-8
+                i += 1;
+            }
+            run = i;
+            continue;
+        }
         switch (c) {
             case '"': out_ += "\\\""; break;
             case '\\': out_ += "\\\\"; break;
@@ -114,15 +171,14 @@ void JsonWriter::Escaped(std::string_view s) {
             case '\b': out_ += "\\b"; break;
             case '\f': out_ += "\\f"; break;
             default:
-                if (c < 0x20) {
-                    out_ += "\\u00";
-                    out_ += hex[c >> 4];
-                    out_ += hex[c & 15];
-                } else {
-                    out_ += static_cast<char>(c);  // UTF-8 passes through as it is
-                }
+                out_ += "\\u00";
+                out_ += hex[c >> 4];
+                out_ += hex[c & 15];
         }
+        ++i;
+        run = i;
     }
+    out_.append(s.data() + run, n - run);
     out_ += '"';
 }
 

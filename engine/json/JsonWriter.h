@@ -8,7 +8,10 @@ namespace vex {
 
 // Streaming JSON writer into a caller's string: no intermediate tree, commas and escapes handled
 // here. Numbers use the shortest text that reads back to the same value (std::to_chars), so the
-// same values always give byte-identical output. Non-finite numbers are written as null.
+// same values always give byte-identical output; a float or double with a whole value still
+// carries its decimal point ("0.0", "12.0") so every reader sees a decimal, not an integer.
+// Non-finite numbers are written as null. Bytes of a string that are not valid UTF-8 are written
+// as U+FFFD: one broken nickname must not make a whole snapshot unreadable.
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) { first_.reserve(16); }
@@ -22,6 +25,7 @@ public:
     void Value(bool v);
     void Value(int32_t v) { Value(static_cast<int64_t>(v)); }
     void Value(int64_t v);
+    void Value(uint32_t v) { Value(static_cast<uint64_t>(v)); }
     void Value(uint64_t v);
     void Value(float v);
     void Value(double v);
@@ -42,6 +46,7 @@ public:
 private:
     void Separate();
     void Escaped(std::string_view s);
+    void Decimal(const char* begin, const char* end);
 
     std::string& out_;
     std::vector<bool> first_;  // per open container: no element written yet

@@ -1,0 +1,428 @@
+#pragma once
+// The one JSON codec for every record that crosses a wire or a file. A record declares its
+// fields once, in order:
+//
+//     struct NetForce {
+//         int32_t owner = 0;
+//         int32_t ships = 0;
+//         template <class V> void Fields(V& v) { v("owner", owner); v("ships", ships); }
+//     };
+//
+// Writing emits every field in declared order (an empty std::optional field is left out).
+// Reading goes by name: a missing key gives the field its default, an unknown key is ignored,
+// a value of the wrong type is an error naming its path ("planets[3].ships: expected integer"),
+// and on any error the destination is left exactly as it was.
+//
+// Field types: bool, int32_t, int64_t, uint32_t, float, double, std::string, records (anything
+// with Fields), and std::vector, std::array and std::optional of any of these. Integers must be
+// JSON integers within the field's range; float and double take any JSON number (a float
+// field refuses one beyond its range) and read null, which the writer uses for non-finite
+// numbers, as NaN. A std::array needs exactly its number of elements. An optional reads null as
+// empty.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <simdjson.h>
+
+#include "engine/json/JsonWriter.h"
+
+namespace vex {
+
+namespace json_detail {
+struct FieldProbe {
+    template <class F>
+    void operator()(std::string_view, F&) {}
+};
+}  // namespace json_detail
+
+// A type the codec treats as a JSON object: it lists its fields with Fields.
+template <class T>
+concept JsonRecord = requires(T& t, json_detail::FieldProbe& probe) { t.Fields(probe); };
+
+namespace json_detail {
+
+using Element = simdjson::dom::element;
+using Kind = simdjson::dom::element_type;
+
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStdArray : std::false_type {};
+template <class T, size_t N> struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> inline constexpr bool kUnsupported = false;
+
+template <class T>
+inline constexpr bool kInteger = std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> ||
+                                 std::is_same_v<T, uint32_t>;
+template <class T>
+inline constexpr bool kDecimal = std::is_same_v<T, float> || std::is_same_v<T, double>;
+
+// ---- writing ----------------------------------------------------------------------------
+
+template <class T>
+void Emit(JsonWriter& w, const T& v);
+
+struct EmitFields {
+    JsonWriter& w;
+    template <class F>
+    void operator()(std::string_view name, F& field) {
+        if constexpr (IsOptional<F>::value) {
+            if (!field) return;  // an empty optional is an absent key
+        }
+        w.Key(name);
+        Emit(w, field);
+    }
+};
+
+template <class T>
+void Emit(JsonWriter& w, const T& v) {
+    if constexpr (std::is_same_v<T, bool> || kInteger<T> || kDecimal<T>) {
+        w.Value(v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        w.Value(std::string_view(v));
+    } else if constexpr (IsOptional<T>::value) {
+        if (v) {
+            Emit(w, *v);
+        } else {
+            w.Null();
+        }
+    } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
+        w.BeginArray();
+        // The explicit element type turns std::vector<bool>'s proxies into plain bools.
+        for (const auto& item : v) Emit<typename T::value_type>(w, item);
+        w.EndArray();
+    } else if constexpr (JsonRecord<T>) {
+        w.BeginObject();
+        EmitFields visitor{w};
+        // Fields is declared non-const so one declaration serves reading too; writing only reads.
+        const_cast<T&>(v).Fields(visitor);
+        w.EndObject();
+    } else {
+        static_assert(kUnsupported<T>, "JSON codec: unsupported field type");
+    }
+}
+
+// ---- reading ----------------------------------------------------------------------------
+// Reading is two walks over the parsed document: Check proves the whole text fits the record
+// without touching the destination, then Store writes it. The failure path alone pays for
+// building the error text.
+
+struct PathStep {
+    std::string_view key;  // empty for an array index
+    size_t index = 0;
+};
+
+struct ReadFault {
+    std::string what;
+    std::vector<PathStep> path;  // innermost step first, gathered while unwinding
+};
+
+std::string DescribeFault(const ReadFault& fault);
+bool Fail(ReadFault& fault, std::string what);
+std::string ArrayLengthText(size_t n);
+
+// The default record: the source of defaults for missing keys, and the type's field list when
+// checking (Check never writes to it).
+template <class T>
+T& Proto() {
+    static T proto{};
+    return proto;
+}
+
+// Finds keys in an object. Records are written in declared order, so the next key is almost
+// always the one asked for; anything else falls back to a search of the whole object.
+class FieldCursor {
+public:
+    explicit FieldCursor(simdjson::dom::object object)
+        : object_(object), next_(object.begin()), end_(object.end()) {}
+
+    bool Find(std::string_view key, Element& value) {
+        if (next_ != end_ && next_.key_equals(key)) {
+            value = next_.value();
+            ++next_;
+            return true;
+        }
+        return Search(key, value);
+    }
+
+private:
+    bool Search(std::string_view key, Element& value) {
+        for (auto it = next_; it != end_; ++it) {
+            if (it.key_equals(key)) return Take(it, value);
+        }
+        for (auto it = object_.begin(); it != next_; ++it) {
+            if (it.key_equals(key)) return Take(it, value);
+        }
+        return false;
+    }
+    bool Take(simdjson::dom::object::iterator it, Element& value) {
+        value = it.value();
+        next_ = it;
+        ++next_;
+        return true;
+    }
+
+    simdjson::dom::object object_;
+    simdjson::dom::object::iterator next_, end_;
+};
+
+// simdjson's element count saturates at 0xFFFFFF; past that only counting is exact.
+inline size_t ArraySize(simdjson::dom::array array) {
+    size_t n = array.size();
+    if (n < 0xFFFFFF) return n;
+    n = 0;
+    for ([[maybe_unused]] Element e : array) ++n;
+    return n;
+}
+
+template <class T>
+bool Check(Element e, ReadFault& fault);
+
+struct CheckFields {
+    FieldCursor cursor;
+    ReadFault& fault;
+    bool ok = true;
+
+    template <class F>
+    void operator()(std::string_view name, F&) {
+        if (!ok) return;
+        Element value;
+        if (!cursor.Find(name, value)) return;
+        if (!Check<F>(value, fault)) {
+            fault.path.push_back({name, 0});
+            ok = false;
+        }
+    }
+};
+
+template <class T>
+const char* IntegerRangeText() {
+    if constexpr (std::is_same_v<T, int32_t>) return "integer out of range for int32";
+    if constexpr (std::is_same_v<T, int64_t>) return "integer out of range for int64";
+    if constexpr (std::is_same_v<T, uint32_t>) return "integer out of range for uint32";
+}
+
+template <class T>
+bool CheckInteger(Element e, ReadFault& fault) {
+    Kind kind = e.type();
+    if (kind == Kind::INT64) {
+        int64_t v = e.get_int64().value_unsafe();
+        if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+            (std::numeric_limits<T>::max() <= std::numeric_limits<int64_t>::max() &&
+             v > static_cast<int64_t>(std::numeric_limits<T>::max()))) {
+            return Fail(fault, IntegerRangeText<T>());
+        }
+        return true;
+    }
+    // Only integers above int64's range are held as uint64: beyond every field we carry.
+    if (kind == Kind::UINT64) return Fail(fault, IntegerRangeText<T>());
+    return Fail(fault, "expected integer");
+}
+
+template <class T>
+bool CheckDecimal(Element e, ReadFault& fault) {
+    switch (e.type()) {
+        case Kind::INT64:
+        case Kind::UINT64:
+        case Kind::NULL_VALUE:
+            return true;
+        case Kind::DOUBLE:
+            if constexpr (std::is_same_v<T, float>) {
+                // Above the midpoint between FLT_MAX and 2^128 a double no longer rounds to a
+                // finite float; below it (FLT_MAX's own shortest text lies there) it does.
+                constexpr double limit = 0x1.ffffffp127;
+                double d = e.get_double().value_unsafe();
+                if (!(d < limit && d > -limit)) {
+                    return Fail(fault, "number out of range for float");
+                }
+            }
+            return true;
+        default:
+            return Fail(fault, "expected number");
+    }
+}
+
+template <class Item>
+bool CheckItems(simdjson::dom::array array, ReadFault& fault) {
+    size_t i = 0;
+    for (Element item : array) {
+        if (!Check<Item>(item, fault)) {
+            fault.path.push_back({std::string_view(), i});
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+template <class T>
+bool Check(Element e, ReadFault& fault) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return e.type() == Kind::BOOL || Fail(fault, "expected boolean");
+    } else if constexpr (kInteger<T>) {
+        return CheckInteger<T>(e, fault);
+    } else if constexpr (kDecimal<T>) {
+        return CheckDecimal<T>(e, fault);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return e.type() == Kind::STRING || Fail(fault, "expected string");
+    } else if constexpr (IsOptional<T>::value) {
+        return e.type() == Kind::NULL_VALUE || Check<typename T::value_type>(e, fault);
+    } else if constexpr (IsVector<T>::value) {
+        if (e.type() != Kind::ARRAY) return Fail(fault, "expected array");
+        return CheckItems<typename T::value_type>(e.get_array().value_unsafe(), fault);
+    } else if constexpr (IsStdArray<T>::value) {
+        constexpr size_t n = std::tuple_size_v<T>;
+        if (e.type() != Kind::ARRAY) return Fail(fault, ArrayLengthText(n));
+        simdjson::dom::array array = e.get_array().value_unsafe();
+        if (ArraySize(array) != n) return Fail(fault, ArrayLengthText(n));
+        return CheckItems<typename T::value_type>(array, fault);
+    } else if constexpr (JsonRecord<T>) {
+        if (e.type() != Kind::OBJECT) return Fail(fault, "expected object");
+        CheckFields visitor{FieldCursor(e.get_object().value_unsafe()), fault};
+        Proto<T>().Fields(visitor);
+        return visitor.ok;
+    } else {
+        static_assert(kUnsupported<T>, "JSON codec: unsupported field type");
+        return false;
+    }
+}
+
+// Store runs only on a checked element and a destination holding the type's defaults.
+template <class T>
+void Store(Element e, T& out);
+
+struct StoreFields {
+    FieldCursor cursor;
+
+    template <class F>
+    void operator()(std::string_view name, F& field) {
+        Element value;
+        if (cursor.Find(name, value)) Store(value, field);
+    }
+};
+
+template <class T>
+void Store(Element e, T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+        out = e.get_bool().value_unsafe();
+    } else if constexpr (kInteger<T>) {
+        out = static_cast<T>(e.get_int64().value_unsafe());
+    } else if constexpr (kDecimal<T>) {
+        if (e.type() == Kind::NULL_VALUE) {
+            out = std::numeric_limits<T>::quiet_NaN();
+        } else {
+            out = static_cast<T>(e.get_double().value_unsafe());
+        }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        std::string_view s = e.get_string().value_unsafe();
+        out.assign(s.data(), s.size());
+    } else if constexpr (IsOptional<T>::value) {
+        if (e.type() == Kind::NULL_VALUE) {
+            out.reset();
+        } else {
+            if (!out) out.emplace();
+            Store(e, *out);
+        }
+    } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
+        using Item = typename T::value_type;
+        simdjson::dom::array array = e.get_array().value_unsafe();
+        if constexpr (IsVector<T>::value) out.resize(ArraySize(array));
+        size_t i = 0;
+        for (Element item : array) {
+            if constexpr (std::is_same_v<Item, bool>) {
+                out[i++] = item.get_bool().value_unsafe();  // std::vector<bool> has no bool&
+            } else {
+                Store(item, out[i++]);
+            }
+        }
+    } else if constexpr (JsonRecord<T>) {
+        StoreFields visitor{FieldCursor(e.get_object().value_unsafe())};
+        out.Fields(visitor);
+    } else {
+        static_assert(kUnsupported<T>, "JSON codec: unsupported field type");
+    }
+}
+
+template <class T>
+bool Decode(Element root, T& out, std::string* error) {
+    ReadFault fault;
+    if (!Check<T>(root, fault)) {
+        if (error) *error = DescribeFault(fault);
+        return false;
+    }
+    // Copy-assigning the defaults keeps the capacity of out's lists, so a decode every frame
+    // into the same record settles into reusing its memory.
+    out = Proto<T>();
+    Store(root, out);
+    if (error) error->clear();
+    return true;
+}
+
+}  // namespace json_detail
+
+// ---- public API -------------------------------------------------------------------------
+
+template <class T>
+void WriteJson(JsonWriter& writer, const T& value) {
+    json_detail::Emit(writer, value);
+}
+
+template <class T>
+std::string ToJson(const T& value) {
+    std::string out;
+    JsonWriter writer(out);
+    WriteJson(writer, value);
+    return out;
+}
+
+// A parser kept between reads: a decode every frame reuses its buffers instead of allocating
+// a new parser each time. Not for use by two threads at once.
+class JsonReader {
+public:
+    // Parses text; root stays valid until the next Parse or Read with text on this reader.
+    bool Parse(std::string_view text, simdjson::dom::element& root);
+
+    template <class T>
+    bool Read(std::string_view text, T& out) {
+        simdjson::dom::element root;
+        return Parse(text, root) && Read(root, out);
+    }
+
+    // Decodes an element already parsed (by this reader or any other), e.g. after looking at
+    // a message's "type" key first.
+    template <class T>
+    bool Read(simdjson::dom::element root, T& out) {
+        return json_detail::Decode(root, out, &error_);
+    }
+
+    // Why the last Parse or Read failed; empty after a success.
+    const std::string& Error() const { return error_; }
+
+private:
+    simdjson::dom::parser parser_;
+    std::string error_;
+};
+
+// Reads text into out. On failure out is unchanged and error (if given) says why.
+template <class T>
+bool FromJson(std::string_view text, T& out, std::string* error = nullptr) {
+    JsonReader reader;
+    bool ok = reader.Read(text, out);
+    if (error) *error = reader.Error();
+    return ok;
+}
+
+template <class T>
+bool FromJson(simdjson::dom::element root, T& out, std::string* error = nullptr) {
+    return json_detail::Decode(root, out, error);
+}
+
+}  // namespace vex
