@@ -112,7 +112,8 @@ void Emit(JsonWriter& w, const T& v) {
 
 // ---- reading ----------------------------------------------------------------------------
 // Reading is two walks over the parsed document: Check proves the whole text fits the record
-// without touching the destination, then Store writes it. The failure path alone pays for
+// without touching the destination and notes where it found each field, then Store writes the
+// fields from those notes without looking up a key again. The failure path alone pays for
 // building the error text.
 
 struct PathStep {
@@ -123,6 +124,25 @@ struct PathStep {
 struct ReadFault {
     std::string what;
     std::vector<PathStep> path;  // innermost step first, gathered while unwinding
+};
+
+// One record field as Check found it. Check and Store visit the fields in the same order (the
+// order of Fields, depth first), so Store reads the slots one after another. This is why Fields
+// must list the same fields whatever the record holds.
+struct FieldSlot {
+    Element value;
+    bool present = false;
+};
+
+struct SlotReader {
+    const FieldSlot* next;
+    const FieldSlot* end;
+};
+
+// What one decode needs besides the document; a JsonReader keeps it to reuse the memory.
+struct ReadPass {
+    ReadFault fault;
+    std::vector<FieldSlot> slots;
 };
 
 std::string DescribeFault(const ReadFault& fault);
@@ -145,7 +165,7 @@ public:
         : object_(object), next_(object.begin()), end_(object.end()) {}
 
     bool Find(std::string_view key, Element& value) {
-        if (next_ != end_ && next_.key_equals(key)) {
+        if (next_ != end_ && KeyIs(next_, key)) {
             value = next_.value();
             ++next_;
             return true;
@@ -154,12 +174,22 @@ public:
     }
 
 private:
+    // Field names are a few letters long: comparing them here beats a call into memcmp.
+    static bool KeyIs(const simdjson::dom::object::iterator& it, std::string_view key) {
+        if (it.key_length() != key.size()) return false;
+        const char* a = it.key_c_str();
+        for (size_t i = 0; i < key.size(); ++i) {
+            if (a[i] != key[i]) return false;
+        }
+        return true;
+    }
+
     bool Search(std::string_view key, Element& value) {
         for (auto it = next_; it != end_; ++it) {
-            if (it.key_equals(key)) return Take(it, value);
+            if (KeyIs(it, key)) return Take(it, value);
         }
         for (auto it = object_.begin(); it != next_; ++it) {
-            if (it.key_equals(key)) return Take(it, value);
+            if (KeyIs(it, key)) return Take(it, value);
         }
         return false;
     }
@@ -184,20 +214,22 @@ inline size_t ArraySize(simdjson::dom::array array) {
 }
 
 template <class T>
-bool Check(Element e, ReadFault& fault);
+bool Check(Element e, ReadPass& pass);
 
 struct CheckFields {
     FieldCursor cursor;
-    ReadFault& fault;
+    ReadPass& pass;
     bool ok = true;
 
     template <class F>
     void operator()(std::string_view name, F&) {
         if (!ok) return;
-        Element value;
-        if (!cursor.Find(name, value)) return;
-        if (!Check<F>(value, fault)) {
-            fault.path.push_back({name, 0});
+        FieldSlot& slot = pass.slots.emplace_back();
+        if (!cursor.Find(name, slot.value)) return;
+        slot.present = true;
+        Element value = slot.value;  // the slot may move as nested fields add theirs
+        if (!Check<F>(value, pass)) {
+            pass.fault.path.push_back({name, 0});
             ok = false;
         }
     }
@@ -251,11 +283,11 @@ bool CheckDecimal(Element e, ReadFault& fault) {
 }
 
 template <class Item>
-bool CheckItems(simdjson::dom::array array, ReadFault& fault) {
+bool CheckItems(simdjson::dom::array array, ReadPass& pass) {
     size_t i = 0;
     for (Element item : array) {
-        if (!Check<Item>(item, fault)) {
-            fault.path.push_back({std::string_view(), i});
+        if (!Check<Item>(item, pass)) {
+            pass.fault.path.push_back({std::string_view(), i});
             return false;
         }
         ++i;
@@ -264,29 +296,29 @@ bool CheckItems(simdjson::dom::array array, ReadFault& fault) {
 }
 
 template <class T>
-bool Check(Element e, ReadFault& fault) {
+bool Check(Element e, ReadPass& pass) {
     if constexpr (std::is_same_v<T, bool>) {
-        return e.type() == Kind::BOOL || Fail(fault, "expected boolean");
+        return e.type() == Kind::BOOL || Fail(pass.fault, "expected boolean");
     } else if constexpr (kInteger<T>) {
-        return CheckInteger<T>(e, fault);
+        return CheckInteger<T>(e, pass.fault);
     } else if constexpr (kDecimal<T>) {
-        return CheckDecimal<T>(e, fault);
+        return CheckDecimal<T>(e, pass.fault);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return e.type() == Kind::STRING || Fail(fault, "expected string");
+        return e.type() == Kind::STRING || Fail(pass.fault, "expected string");
     } else if constexpr (IsOptional<T>::value) {
-        return e.type() == Kind::NULL_VALUE || Check<typename T::value_type>(e, fault);
+        return e.type() == Kind::NULL_VALUE || Check<typename T::value_type>(e, pass);
     } else if constexpr (IsVector<T>::value) {
-        if (e.type() != Kind::ARRAY) return Fail(fault, "expected array");
-        return CheckItems<typename T::value_type>(e.get_array().value_unsafe(), fault);
+        if (e.type() != Kind::ARRAY) return Fail(pass.fault, "expected array");
+        return CheckItems<typename T::value_type>(e.get_array().value_unsafe(), pass);
     } else if constexpr (IsStdArray<T>::value) {
         constexpr size_t n = std::tuple_size_v<T>;
-        if (e.type() != Kind::ARRAY) return Fail(fault, ArrayLengthText(n));
+        if (e.type() != Kind::ARRAY) return Fail(pass.fault, ArrayLengthText(n));
         simdjson::dom::array array = e.get_array().value_unsafe();
-        if (ArraySize(array) != n) return Fail(fault, ArrayLengthText(n));
-        return CheckItems<typename T::value_type>(array, fault);
+        if (ArraySize(array) != n) return Fail(pass.fault, ArrayLengthText(n));
+        return CheckItems<typename T::value_type>(array, pass);
     } else if constexpr (JsonRecord<T>) {
-        if (e.type() != Kind::OBJECT) return Fail(fault, "expected object");
-        CheckFields visitor{FieldCursor(e.get_object().value_unsafe()), fault};
+        if (e.type() != Kind::OBJECT) return Fail(pass.fault, "expected object");
+        CheckFields visitor{FieldCursor(e.get_object().value_unsafe()), pass};
         Proto<T>().Fields(visitor);
         return visitor.ok;
     } else {
@@ -295,22 +327,24 @@ bool Check(Element e, ReadFault& fault) {
     }
 }
 
-// Store runs only on a checked element and a destination holding the type's defaults.
+// Store runs only on a checked element and a destination holding the type's defaults; next
+// walks the slots Check left.
 template <class T>
-void Store(Element e, T& out);
+void Store(Element e, T& out, SlotReader& slots);
 
 struct StoreFields {
-    FieldCursor cursor;
+    SlotReader& slots;
 
     template <class F>
-    void operator()(std::string_view name, F& field) {
-        Element value;
-        if (cursor.Find(name, value)) Store(value, field);
+    void operator()(std::string_view, F& field) {
+        if (slots.next == slots.end) return;  // only a Fields that changed its list gets here
+        const FieldSlot& slot = *slots.next++;
+        if (slot.present) Store(slot.value, field, slots);
     }
 };
 
 template <class T>
-void Store(Element e, T& out) {
+void Store(Element e, T& out, SlotReader& slots) {
     if constexpr (std::is_same_v<T, bool>) {
         out = e.get_bool().value_unsafe();
     } else if constexpr (kInteger<T>) {
@@ -329,7 +363,7 @@ void Store(Element e, T& out) {
             out.reset();
         } else {
             if (!out) out.emplace();
-            Store(e, *out);
+            Store(e, *out, slots);
         }
     } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
         using Item = typename T::value_type;
@@ -340,11 +374,11 @@ void Store(Element e, T& out) {
             if constexpr (std::is_same_v<Item, bool>) {
                 out[i++] = item.get_bool().value_unsafe();  // std::vector<bool> has no bool&
             } else {
-                Store(item, out[i++]);
+                Store(item, out[i++], slots);
             }
         }
     } else if constexpr (JsonRecord<T>) {
-        StoreFields visitor{FieldCursor(e.get_object().value_unsafe())};
+        StoreFields visitor{slots};
         out.Fields(visitor);
     } else {
         static_assert(kUnsupported<T>, "JSON codec: unsupported field type");
@@ -352,18 +386,26 @@ void Store(Element e, T& out) {
 }
 
 template <class T>
-bool Decode(Element root, T& out, std::string* error) {
-    ReadFault fault;
-    if (!Check<T>(root, fault)) {
-        if (error) *error = DescribeFault(fault);
+bool Decode(Element root, T& out, std::string* error, ReadPass& pass) {
+    pass.fault.path.clear();
+    pass.slots.clear();
+    if (!Check<T>(root, pass)) {
+        if (error) *error = DescribeFault(pass.fault);
         return false;
     }
     // Copy-assigning the defaults keeps the capacity of out's lists, so a decode every frame
     // into the same record settles into reusing its memory.
     out = Proto<T>();
-    Store(root, out);
+    SlotReader slots{pass.slots.data(), pass.slots.data() + pass.slots.size()};
+    Store(root, out, slots);
     if (error) error->clear();
     return true;
+}
+
+template <class T>
+bool Decode(Element root, T& out, std::string* error) {
+    ReadPass pass;
+    return Decode(root, out, error, pass);
 }
 
 }  // namespace json_detail
@@ -400,7 +442,7 @@ public:
     // a message's "type" key first.
     template <class T>
     bool Read(simdjson::dom::element root, T& out) {
-        return json_detail::Decode(root, out, &error_);
+        return json_detail::Decode(root, out, &error_, pass_);
     }
 
     // Why the last Parse or Read failed; empty after a success.
@@ -408,6 +450,7 @@ public:
 
 private:
     simdjson::dom::parser parser_;
+    json_detail::ReadPass pass_;
     std::string error_;
 };
 

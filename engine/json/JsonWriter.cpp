@@ -1,6 +1,8 @@
 #include "engine/json/JsonWriter.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace vex {
@@ -136,16 +138,34 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
 
 }  // namespace
 
+// Bytes that go into a JSON string as they are: printable ASCII other than '"' and '\\'.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
 void JsonWriter::Escaped(std::string_view s) {
     static const char* hex = "0123456789abcdef";
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const size_t n = s.size();
+    size_t i = 0;
+    while (i < n && kPlainBytes[p[i]]) ++i;
+    if (i == n) {  // the usual case (every key, most texts): one copy
+        size_t at = out_.size();
+        out_.resize(at + n + 2);
+        char* d = out_.data() + at;
+        d[0] = '"';
+        std::memcpy(d + 1, s.data(), n);
+        d[n + 1] = '"';
+        return;
+    }
     out_ += '"';
     // Plain runs are copied in one piece; only the bytes that need care stop the run.
-    size_t run = 0, i = 0;
+    size_t run = 0;
     while (i < n) {
         unsigned char c = p[i];
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        if (kPlainBytes[c]) {
             ++i;
             continue;
         }

@@ -49,7 +49,7 @@ private:
     void Decimal(const char* begin, const char* end);
 
     std::string& out_;
-    std::vector<bool> first_;  // per open container: no element written yet
+    std::vector<char> first_;  // per open container: no element written yet
     bool afterKey_ = false;
 };
 
