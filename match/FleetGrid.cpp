@@ -6,7 +6,7 @@
 namespace vex {
 
 void FleetGrid::SetBounds(float minX, float minZ, float maxX, float maxZ) {
-    const float margin = 2 * kCell;
+    const float margin = 2 * kMaxRadius;
     minX_ = minX - margin;
     minZ_ = minZ - margin;
     width_ = std::clamp(static_cast<int>(std::ceil((maxX - minX + 2 * margin) / kCell)) + 1, 1, 512);
@@ -42,23 +42,28 @@ void FleetGrid::Build(const std::vector<Fleet*>& fleets) {
     for (size_t i = 0; i < fleets.size(); ++i) items_[cursor_[bucketOf_[i]]++] = {fleets[i]->pos.x, fleets[i]->pos.z, fleets[i]};
 }
 
-bool FleetGrid::AnyWithin(Vec3 point, int32_t owner, float radius) const {
-    if (owner < 0 || owner > kMaxPlayers || start_.empty()) return false;
+const Fleet* FleetGrid::FindInCell(int x, int z, Vec3 point, int32_t owner, float r2) const {
+    const uint32_t b = static_cast<uint32_t>(Bucket(owner, x, z));
+    for (uint32_t i = start_[b]; i < start_[b + 1]; ++i) {
+        const Item& it = items_[i];
+        const float dx = it.x - point.x, dz = it.z - point.z;
+        if (dx * dx + dz * dz > r2) continue;
+        const Fleet* f = it.fleet;
+        if (f->inFlight && f->ships > 0 && f->owner == owner && SqrDistance(f->pos, point) <= r2) return f;
+    }
+    return nullptr;
+}
+
+const Fleet* FleetGrid::FindWithin(Vec3 point, int32_t owner, float radius) const {
+    if (owner < 0 || owner > kMaxPlayers || start_.empty()) return nullptr;
     const int cx = CellX(point.x), cz = CellZ(point.z);
     const float r2 = radius * radius;
-    for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, height_ - 1); ++z) {
-        const int row = Bucket(owner, 0, z);
-        const uint32_t begin = start_[row + std::max(cx - 1, 0)];
-        const uint32_t end = start_[row + std::min(cx + 1, width_ - 1) + 1];
-        for (uint32_t i = begin; i < end; ++i) {
-            const Item& it = items_[i];
-            const float dx = it.x - point.x, dz = it.z - point.z;
-            if (dx * dx + dz * dz > r2) continue;
-            const Fleet* f = it.fleet;
-            if (f->inFlight && f->ships > 0 && f->owner == owner && SqrDistance(f->pos, point) <= r2) return true;
-        }
-    }
-    return false;
+    if (const Fleet* f = FindInCell(cx, cz, point, owner, r2)) return f;
+    for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, height_ - 1); ++z)
+        for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, width_ - 1); ++x)
+            if (x != cx || z != cz)
+                if (const Fleet* f = FindInCell(x, z, point, owner, r2)) return f;
+    return nullptr;
 }
 
 }  // namespace vex

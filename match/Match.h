@@ -228,6 +228,8 @@ private:
     float speed_[kPlayerSlots] = {};
     std::vector<Planet*> localPlanets_;
     mutable std::vector<Planet*> ownedScratch_;
+    std::vector<char> fleetSeenScratch_;
+    void FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen) const;
 
     // Caches behind the visibility queries, rebuilt when what they summarise has changed.
     mutable FleetGrid fleetGrid_;

@@ -57,12 +57,47 @@ bool Match::FleetSeenBy(const Fleet& f, int32_t player, const std::vector<Planet
     return TroopsSee(f.pos, player);
 }
 
+void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen) const {
+    seen.resize(fleets.size());
+    if (player < 0 || player > kMaxPlayers) {
+        std::fill(seen.begin(), seen.end(), 0);
+        return;
+    }
+    EnsureAttackerMasks();
+    EnsureFleetGrid();
+    const Fleet* watcher = nullptr;
+    for (size_t i = 0; i < fleets.size(); ++i) {
+        const Fleet& f = *fleets[i];
+        bool shown = f.inFlight && f.ships > 0 && f.owner == player;
+        if (f.inFlight && f.ships > 0 && !shown) {
+            for (const Planet* p : owned)
+                if (Within(p->pos, f.pos, 10.0f)) {
+                    shown = true;
+                    break;
+                }
+            for (const Planet* p : attackerPlanets_[player])
+                if (!shown && Within(p->pos, f.pos, 6.0f)) shown = true;
+            if (!shown) {
+                // Fleets of one order fly together and stand together in the list: the watcher
+                // that saw the previous fleet almost always sees this one too.
+                if (watcher && watcher->inFlight && watcher->ships > 0 && watcher->owner == player &&
+                    Within(watcher->pos, f.pos, 3.0f))
+                    shown = true;
+                else if (const Fleet* w = fleetGrid_.FindWithin(f.pos, player, 3.0f)) {
+                    watcher = w;
+                    shown = true;
+                }
+            }
+        }
+        seen[i] = shown;
+    }
+}
+
 void Match::SeenBy(int32_t player, std::vector<char>& planetsSeen, std::vector<char>& fleetsSeen) const {
     planetsSeen.resize(planets.size());
     for (size_t i = 0; i < planets.size(); ++i) planetsSeen[i] = VisibleTo(*planets[i], player);
     OwnedPlanets(player, ownedScratch_);
-    fleetsSeen.resize(fleets.size());
-    for (size_t i = 0; i < fleets.size(); ++i) fleetsSeen[i] = fleets[i]->inFlight && FleetSeenBy(*fleets[i], player, ownedScratch_);
+    FleetsSeenBy(player, ownedScratch_, fleetsSeen);
 }
 
 void Match::RefreshVisibility() {
@@ -79,8 +114,9 @@ void Match::RefreshVisibility() {
     for (auto& p : planets) p->shown = VisibleTo(*p, localPlayer);
 
     OwnedPlanets(localPlayer, localPlanets_);
-    for (Fleet* f : fleets)
-        if (f->inFlight) f->shown = FleetSeenBy(*f, localPlayer, localPlanets_);
+    FleetsSeenBy(localPlayer, localPlanets_, fleetSeenScratch_);
+    for (size_t i = 0; i < fleets.size(); ++i)
+        if (fleets[i]->inFlight) fleets[i]->shown = fleetSeenScratch_[i];
 }
 
 }  // namespace vex
