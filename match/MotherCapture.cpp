@@ -32,8 +32,19 @@ void Match::AdvanceMotherCapture(Planet& p, float delta) {
     eliminations[captor] += 1;
     homeworlds[captor] += 1;
     Emit(MatchEventKind::PlayerEliminated, &p, h, c);
-    for (auto& q : planets)
-        if (q->owner == h) SetOwner(*q, c, true);
+    for (auto& q : planets) {
+        if (q->owner != h) continue;
+        // A planet the eliminated player was still holding keeps its hold under the captor: a
+        // mother taken that way must still fall when the hold ends, or its player would live on
+        // with nothing and the match could never end.
+        const bool holding = q->captureActive;
+        const float elapsed = q->captureElapsed;
+        SetOwner(*q, c, true);
+        if (holding && q->captureReturnOwner != c) {
+            q->captureActive = true;
+            q->captureElapsed = elapsed;
+        }
+    }
     for (Fleet* f : fleets)
         if (f->inFlight && f->owner == h) {
             f->owner = c;
