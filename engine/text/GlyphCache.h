@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/text/FontFace.h"
+#include "engine/text/TextureAtlas.h"
+
+namespace vex {
+
+using FontId = int;
+constexpr FontId kNoFont = -1;
+
+// Vertical metrics of one font at one pixel size, in pixels.
+struct FontMetrics {
+    float ascender = 0;   // baseline to the top of the tallest letters
+    float descender = 0;  // baseline to the bottom of descenders (negative)
+    float lineHeight = 0; // baseline-to-baseline distance
+};
+
+// A glyph rasterised at one pixel size. left/top place the bitmap relative to the pen on the
+// baseline (top grows upwards); region is where its pixels sit in the atlas.
+struct Glyph {
+    AtlasRegion region;
+    int left = 0;
+    int top = 0;
+    float advance = 0;
+    uint32_t glyphIndex = 0;
+    bool present = false;  // false: the font has no such letter and a box stands in for it
+    bool inAtlas = false;  // false only when the atlas was full; the glyph then draws nothing
+};
+
+// Rasterises glyphs on demand into the shared atlas, one entry per font, pixel size and code
+// point, so text is drawn from exact-size bitmaps at every interface scale. Letters a font
+// lacks (or every letter of a font that failed to load) become hollow boxes, never a crash.
+class GlyphCache {
+public:
+    static constexpr int kMinPixelSize = 1;
+    static constexpr int kMaxPixelSize = 512;
+
+    explicit GlyphCache(TextureAtlas& atlas);
+    ~GlyphCache();
+
+    FontId AddFont(std::unique_ptr<FontFace> face);
+    const FontFace* Font(FontId id) const;
+    int FontCount() const { return static_cast<int>(fonts_.size()); }
+
+    const Glyph& Get(FontId font, int pixelSize, uint32_t codePoint);
+    FontMetrics Metrics(FontId font, int pixelSize);
+    // Pair kerning in pixels (0 when the font has none).
+    float Kerning(FontId font, int pixelSize, uint32_t leftGlyphIndex, uint32_t rightGlyphIndex);
+    bool HasGlyph(FontId font, uint32_t codePoint) const;
+
+    TextureAtlas& Atlas() { return atlas_; }
+    size_t CachedGlyphCount() const { return glyphs_.size(); }
+
+private:
+    void* SizedFace(FontId font, int pixelSize);
+    Glyph Rasterise(FontId font, int pixelSize, uint32_t codePoint);
+    Glyph FallbackBox(int pixelSize);
+
+    TextureAtlas& atlas_;
+    std::vector<std::unique_ptr<FontFace>> fonts_;
+    std::vector<int> currentSize_;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, FontMetrics> metrics_;
+    std::unordered_map<uint64_t, float> kerning_;
+};
+
+int ClampPixelSize(float pixels);
+
+}  // namespace vex
