@@ -1,0 +1,75 @@
+#pragma once
+
+namespace vex {
+
+// Plain value types of the GUI. Coordinates are GUI pixels with the origin at the top-left and
+// y growing downwards, unless a transformation matrix says otherwise.
+struct Vec2 {
+    float x = 0;
+    float y = 0;
+};
+
+struct Rect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+
+    float Right() const { return x + width; }
+    float Bottom() const { return y + height; }
+    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    bool Overlaps(const Rect& o) const {
+        return x < o.Right() && o.x < Right() && y < o.Bottom() && o.y < Bottom();
+    }
+    bool Empty() const { return !(width > 0 && height > 0); }
+};
+
+Rect Intersect(const Rect& a, const Rect& b);
+Rect Union(const Rect& a, const Rect& b);
+
+// RGBA, each channel 0..1.
+struct Color {
+    float r = 1;
+    float g = 1;
+    float b = 1;
+    float a = 1;
+};
+
+inline Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+inline bool operator==(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Insets of a rectangle: nine-slice borders and paddings.
+struct RectOffset {
+    float left = 0;
+    float right = 0;
+    float top = 0;
+    float bottom = 0;
+
+    Rect Shrink(const Rect& r) const {
+        return {r.x + left, r.y + top, r.width - left - right, r.height - top - bottom};
+    }
+};
+
+// The nine anchors of text inside its rectangle.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+// How a picture fills a rectangle of another shape.
+enum class ScaleMode {
+    StretchToFill,  // distort to cover the rectangle exactly
+    ScaleToFit,     // keep proportions, whole picture visible, centred
+    ScaleAndCrop,   // keep proportions, cover the rectangle, centred, overflow cut off
+};
+
+}  // namespace vex

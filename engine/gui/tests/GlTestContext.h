@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vex::test {
+
+// An offscreen SDL window with an OpenGL ES 3.0 context and a framebuffer of its own to draw
+// into and read back. Works without a display (SDL's offscreen driver over Mesa).
+class GlTestContext {
+public:
+    GlTestContext(int width, int height);
+    ~GlTestContext();
+    GlTestContext(const GlTestContext&) = delete;
+    GlTestContext& operator=(const GlTestContext&) = delete;
+
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void Clear(float r, float g, float b, float a);
+    // RGBA of the pixel at (x, y) with y counted from the top, as the GUI does.
+    uint32_t Pixel(int x, int y);
+    void ReadBack();
+
+private:
+    int width_;
+    int height_;
+    bool ok_ = false;
+    std::string error_;
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    unsigned fbo_ = 0;
+    unsigned colour_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+inline int Red(uint32_t p) { return (p >> 24) & 0xFF; }
+inline int Green(uint32_t p) { return (p >> 16) & 0xFF; }
+inline int Blue(uint32_t p) { return (p >> 8) & 0xFF; }
+
+}  // namespace vex::test
