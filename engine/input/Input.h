@@ -1,0 +1,78 @@
+#pragma once
+#include <array>
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/input/Key.h"
+
+namespace vex {
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 position{0.0f};       // pixels, bottom-left origin
+    glm::vec2 deltaPosition{0.0f};  // since the previous frame
+};
+
+// The input state of the current frame. Events arrive through the On* calls, from SDL (see
+// SdlInput) or from a script, between BeginFrame and the frame's updates; "pressed" and
+// "released" are true only in the frame the event arrived in. Screen positions are pixels with
+// the origin at the bottom-left, the same as the camera's screen coordinates.
+class Input {
+public:
+    // Starts a frame: clears the one-frame flags, the typed text and the wheel; touches that
+    // ended are dropped and the others become stationary until they move again.
+    void BeginFrame();
+
+    void OnMouseMove(glm::vec2 position);
+    void OnMouseButton(MouseButton button, bool down, glm::vec2 position);
+    void OnWheel(float dy);
+    void OnKey(Key key, bool down);
+    void OnText(const std::string& utf8);
+    // A touch event: Began adds the finger, Moved/Stationary update it, Ended/Canceled finish it
+    // (it stays listed with that phase for the rest of the frame). Unknown ids that move or end
+    // are ignored.
+    void OnTouch(int id, TouchPhase phase, glm::vec2 position);
+    // Lost focus: everything held is let go (so no key sticks down).
+    void ReleaseAll();
+
+    glm::vec2 MousePosition() const { return mouse_; }
+    bool MouseHeld(MouseButton b) const { return held_[size_t(b)]; }
+    bool MousePressed(MouseButton b) const { return pressed_[size_t(b)]; }
+    bool MouseReleased(MouseButton b) const { return released_[size_t(b)]; }
+    float WheelDelta() const { return wheel_; }
+
+    bool KeyHeld(Key k) const { return keysHeld_[size_t(k)]; }
+    bool KeyPressed(Key k) const { return keysPressed_[size_t(k)]; }
+    bool KeyReleased(Key k) const { return keysReleased_[size_t(k)]; }
+    bool AnyKeyPressed() const { return keysPressed_.any(); }
+    // UTF-8 text typed this frame.
+    const std::string& TypedText() const { return text_; }
+
+    const std::vector<Touch>& Touches() const { return touches_; }
+    size_t TouchCount() const { return touches_.size(); }
+    const Touch* FindTouch(int id) const;
+
+    // When on, the first finger also drives the left mouse button and pointer position (the
+    // touch scheme of phones, tried on a desktop too).
+    bool simulateMouseWithTouches = true;
+
+private:
+    static constexpr size_t kButtons = 3;
+    glm::vec2 mouse_{0.0f};
+    std::array<bool, kButtons> held_{}, pressed_{}, released_{};
+    float wheel_ = 0;
+    std::bitset<size_t(Key::Count)> keysHeld_, keysPressed_, keysReleased_;
+    std::string text_;
+    std::vector<Touch> touches_;
+    std::vector<glm::vec2> lastTouchPositions_;
+    int mouseTouch_ = -1;  // finger driving the simulated mouse
+};
+
+}  // namespace vex
