@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
+
+namespace vex {
+
+// One line of a headless script (format: see ParseScript).
+struct ScriptCommand {
+    enum class Type { Pointer, Touch, Key, Text, Wheel, Pause, Shot, Dump, Quit };
+    enum class Action { Down, Move, Up, Press };
+
+    Type type = Type::Quit;
+    int line = 0;
+    // When it runs: at frame `frame` (byFrame) or at the first frame whose real time reaches `at`.
+    bool byFrame = true;
+    int64_t frame = 1;
+    double at = 0;
+
+    Action action = Action::Down;          // pointer down/move/up, key down/up/press
+    MouseButton button = MouseButton::Left;
+    glm::vec2 position{0.0f};              // pointer and touch, pixels from the bottom-left
+    int touchId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Key key = Key::None;
+    std::string text;                      // text to type, or the output path of shot/dump
+    float wheel = 0;
+    bool pause = false;
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+};
+
+// Parses the text of a script. On an error returns false and sets error to
+// "line N: <what is wrong>"; out is left empty.
+//
+//   # comment (also after a command)
+//   at 1.5 pointer down 400 300 [left|right|middle]
+//   frame 12 key press Escape
+//   at 2                          (a bare timing applies to the lines that follow)
+//   pointer move X Y | pointer up X Y [button]
+//   touch ID began|moved|stationary|ended|cancelled X Y
+//   key down|up|press NAME
+//   text "Zażółć \"cytat\""
+//   wheel DY
+//   pause on|off
+//   shot FILE.png | dump FILE.json | quit
+bool ParseScript(std::string_view text, Script& out, std::string& error);
+// Reads and parses a file; errors start with the path ("run.txt:3: ...").
+bool LoadScriptFile(const std::string& path, Script& out, std::string& error);
+
+}  // namespace vex

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/script/Script.h"
+
+namespace vex {
+
+// What a script asks of the program besides input.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual void ScriptPause(bool paused) = 0;
+    virtual bool ScriptShot(const std::string& path, std::string& error) = 0;
+    virtual bool ScriptDump(const std::string& path, std::string& error) = 0;
+    virtual void ScriptQuit() = 0;
+};
+
+// Plays a script against the frame loop. Commands run in file order, each once its frame or
+// time has come: input goes through the same Input calls SDL events use, before the frame's
+// updates; shots, dumps and quit happen after the frame is drawn.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Script script) : script_(std::move(script)) {}
+
+    // Call after the frame's clocks advanced and Input::BeginFrame, before the updates.
+    void BeforeUpdate(int64_t frame, double realTime, Input& input, ScriptHost& host);
+    // Call after the frame is drawn, before it is shown.
+    void AfterRender(ScriptHost& host);
+
+    bool Finished() const { return next_ >= script_.commands.size() && after_.empty() && pendingUps_.empty(); }
+    // Shots or dumps that could not be written, as "line N: why".
+    const std::vector<std::string>& Errors() const { return errors_; }
+
+private:
+    Script script_;
+    size_t next_ = 0;
+    std::vector<const ScriptCommand*> after_;
+    std::vector<Key> pendingUps_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace vex

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/script/Script.h"
+
+namespace vex {
+namespace {
+
+using T = ScriptCommand::Type;
+using A = ScriptCommand::Action;
+
+TEST(ScriptParser, ReadsEveryCommandWithItsTiming) {
+    const char* text =
+        "# warm-up\n"
+        "pointer move 10 20\n"
+        "at 0.5 pointer down 400 300\n"
+        "pointer up 401.5 299 right   # same time\n"
+        "frame 30\n"
+        "touch 2 began 100 50\n"
+        "touch 2 cancelled 100 50\n"
+        "key press Escape\n"
+        "key down leftshift\n"
+        "text \"Za\\\"żółć\\\\ \"\n"
+        "wheel -2.5\n"
+        "pause on\n"
+        "at 3 shot out/a.png\n"
+        "dump state.json\n"
+        "quit\n";
+    Script s;
+    std::string err;
+    ASSERT_TRUE(ParseScript(text, s, err)) << err;
+    ASSERT_EQ(s.commands.size(), 13u);
+    const auto& c = s.commands;
+    EXPECT_TRUE(c[0].byFrame);
+    EXPECT_EQ(c[0].frame, 1);
+    EXPECT_EQ(c[0].action, A::Move);
+    EXPECT_FALSE(c[1].byFrame);
+    EXPECT_EQ(c[1].at, 0.5);
+    EXPECT_EQ(c[1].position, glm::vec2(400, 300));
+    EXPECT_EQ(c[2].at, 0.5);
+    EXPECT_EQ(c[2].button, MouseButton::Right);
+    EXPECT_EQ(c[2].line, 4);
+    EXPECT_TRUE(c[3].byFrame);
+    EXPECT_EQ(c[3].frame, 30);
+    EXPECT_EQ(c[3].type, T::Touch);
+    EXPECT_EQ(c[3].touchId, 2);
+    EXPECT_EQ(c[4].phase, TouchPhase::Canceled);
+    EXPECT_EQ(c[5].action, A::Press);
+    EXPECT_EQ(c[5].key, Key::Escape);
+    EXPECT_EQ(c[6].key, Key::LeftShift);
+    EXPECT_EQ(c[7].text, "Za\"żółć\\ ");
+    EXPECT_EQ(c[8].wheel, -2.5f);
+    EXPECT_TRUE(c[9].pause);
+    EXPECT_EQ(c[10].type, T::Shot);
+    EXPECT_EQ(c[10].text, "out/a.png");
+    EXPECT_EQ(c[10].at, 3);
+    EXPECT_EQ(c[11].type, T::Dump);
+    EXPECT_FALSE(c[11].byFrame);
+    EXPECT_EQ(c[12].type, T::Quit);
+    EXPECT_EQ(c[12].line, 15);
+}
+
+TEST(ScriptParser, ErrorsNameTheLineAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"quit\njump 3\n", "line 2: unknown command 'jump'"},
+        {"pointer down 10\n", "line 1: 'pointer' needs down|move|up X Y"},
+        {"pointer drag 1 2\n", "line 1: 'pointer' needs"},
+        {"pointer down 1 2 thumb\n", "line 1: unknown mouse button 'thumb'"},
+        {"pointer down 1 2e\n", "line 1: 'pointer' needs"},
+        {"\n\ntouch x began 1 2\n", "line 3: 'touch' needs ID"},
+        {"touch 1 hovering 1 2\n", "line 1: unknown touch phase 'hovering'"},
+        {"key down Hyper\n", "line 1: unknown key 'Hyper'"},
+        {"key tap A\n", "line 1: 'key' needs down|up|press NAME"},
+        {"text hello\n", "line 1: 'text' needs a quoted string"},
+        {"text \"open\n", "line 1: unterminated text"},
+        {"wheel lots\n", "line 1: 'wheel' needs a number"},
+        {"pause maybe\n", "line 1: 'pause' needs on or off"},
+        {"shot picture.jpg\n", "line 1: 'shot' needs a file name ending in .png"},
+        {"dump .json\n", "line 1: 'dump' needs a file name ending in .json"},
+        {"at -1 quit\n", "line 1: 'at' needs a time"},
+        {"at soon quit\n", "line 1: 'at' needs a time"},
+        {"at 2\nat 1 quit\n", "line 2: time goes backwards"},
+        {"frame 0 quit\n", "line 1: 'frame' needs a frame number"},
+        {"frame 9\nframe 3\n", "line 2: frame goes backwards"},
+        {"quit now\n", "line 1: unexpected 'now'"},
+        {"wheel 1 2\n", "line 1: unexpected '2'"},
+        {"\"quit\"\n", "line 1: a command cannot be quoted"},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        s.commands.resize(3);  // a failed parse leaves nothing behind
+        std::string err;
+        EXPECT_FALSE(ParseScript(c.text, s, err)) << c.text;
+        EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err << "\nfor: " << c.text;
+        EXPECT_TRUE(s.commands.empty());
+    }
+}
+
+TEST(ScriptParser, EmptyAndCommentOnlyScriptsAreFineAndFilesNameThePath) {
+    Script s;
+    std::string err;
+    EXPECT_TRUE(ParseScript("", s, err));
+    EXPECT_TRUE(ParseScript("# nothing\n\n   \n", s, err));
+    EXPECT_TRUE(s.commands.empty());
+    EXPECT_TRUE(ParseScript("quit", s, err));  // no final newline
+    EXPECT_EQ(s.commands.size(), 1u);
+
+    const std::string path = ::testing::TempDir() + "/bad-script.txt";
+    std::ofstream(path) << "quit\nfly\n";
+    EXPECT_FALSE(LoadScriptFile(path, s, err));
+    EXPECT_EQ(err, path + ":2: unknown command 'fly'");
+    std::remove(path.c_str());
+    EXPECT_FALSE(LoadScriptFile(path, s, err));
+    EXPECT_NE(err.find("cannot open"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vex

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/script/ScriptRunner.h"
+
+namespace vex {
+namespace {
+
+struct FakeHost : ScriptHost {
+    std::vector<std::string> log;
+    bool failWrites = false;
+    void ScriptPause(bool p) override { log.push_back(p ? "pause" : "resume"); }
+    bool ScriptShot(const std::string& path, std::string& error) override {
+        log.push_back("shot " + path);
+        if (failWrites) error = "disk full";
+        return !failWrites;
+    }
+    bool ScriptDump(const std::string& path, std::string& error) override {
+        log.push_back("dump " + path);
+        return true;
+    }
+    void ScriptQuit() override { log.push_back("quit"); }
+};
+
+Script Parse(const char* text) {
+    Script s;
+    std::string err;
+    EXPECT_TRUE(ParseScript(text, s, err)) << err;
+    return s;
+}
+
+TEST(ScriptRunner, FeedsInputWhenDueAndOutputsAfterTheFrame) {
+    ScriptRunner run(Parse("pointer down 5 6\n"
+                           "frame 3 key press Space\n"
+                           "at 0.1 touch 1 began 7 8\n"
+                           "shot a.png\n"
+                           "dump b.json\n"
+                           "frame 5 quit\n"));
+    FakeHost host;
+    Input in;
+    in.simulateMouseWithTouches = false;
+    double t = 0;
+    std::vector<std::string> seen;
+    for (int64_t frame = 1; frame <= 6 && !run.Finished(); ++frame) {
+        t += 0.05;
+        in.BeginFrame();
+        run.BeforeUpdate(frame, t, in, host);
+        if (in.MousePressed(MouseButton::Left)) seen.push_back("press@" + std::to_string(frame));
+        if (in.KeyPressed(Key::Space)) seen.push_back("space@" + std::to_string(frame));
+        if (in.KeyReleased(Key::Space)) seen.push_back("space-up@" + std::to_string(frame));
+        if (in.TouchCount() && in.Touches()[0].phase == TouchPhase::Began) seen.push_back("touch@" + std::to_string(frame));
+        run.AfterRender(host);
+        if (!host.log.empty() && host.log.back() == "quit") {
+            seen.push_back("quit@" + std::to_string(frame));
+            break;
+        }
+    }
+    // The touch waits for both the key's frame and its own time (file order), 0.1 s is frame 3.
+    const std::vector<std::string> expected = {"press@1", "space@3", "touch@3", "space-up@4", "quit@5"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"shot a.png", "dump b.json", "quit"}));
+    EXPECT_TRUE(run.Errors().empty());
+}
+
+TEST(ScriptRunner, PauseGoesToTheHostAndWriteFailuresAreKept) {
+    ScriptRunner run(Parse("pause on\nframe 2 pause off\nshot x.png\n"));
+    FakeHost host;
+    host.failWrites = true;
+    Input in;
+    for (int64_t f = 1; f <= 3; ++f) {
+        in.BeginFrame();
+        run.BeforeUpdate(f, 0, in, host);
+        run.AfterRender(host);
+    }
+    EXPECT_EQ(host.log, (std::vector<std::string>{"pause", "resume", "shot x.png"}));
+    ASSERT_EQ(run.Errors().size(), 1u);
+    EXPECT_EQ(run.Errors()[0], "line 3: disk full");
+    EXPECT_TRUE(run.Finished());
+}
+
+}  // namespace
+}  // namespace vex
