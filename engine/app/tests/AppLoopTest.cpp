@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/App.h"
+#include "engine/render/Image.h"
+#include "engine/render/PrimitiveNode.h"
+#include "engine/scene/Transform.h"
+
+namespace vex {
+namespace {
+
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Watches the frame from inside a component: hooks, clocks and input as components see them.
+struct Watcher : Component {
+    std::vector<std::string> log;
+    int updates = 0, guis = 0;
+    double lastTime = 0, lastReal = 0;
+    void Start() override { log.push_back("Start@" + std::to_string(GetScene().Clock().frameCount)); }
+    void Update() override {
+        ++updates;
+        Input& in = App::Current()->GetInput();
+        const auto frame = std::to_string(GetScene().Clock().frameCount);
+        if (in.KeyPressed(Key::Space)) log.push_back("space@" + frame);
+        if (in.MousePressed(MouseButton::Left))
+            log.push_back("click@" + frame + "(" + std::to_string(int(in.MousePosition().x)) + "," +
+                          std::to_string(int(in.MousePosition().y)) + ")");
+        if (!in.TypedText().empty()) log.push_back("text@" + frame + ":" + in.TypedText());
+        lastTime = GetScene().Clock().time;
+        lastReal = GetScene().Clock().realTime;
+    }
+    void OnGui() override { ++guis; }
+    void OnPause(bool p) override { log.push_back(std::string(p ? "pause@" : "resume@") + std::to_string(GetScene().Clock().frameCount)); }
+};
+
+AppOptions Headless(const std::string& script) {
+    AppOptions o;
+    o.headless = true;
+    o.width = 160;
+    o.height = 120;
+    o.fixedDt = 0.05;
+    o.script = script;
+    return o;
+}
+
+TEST(AppLoop, ScriptDrivesInputPauseShotDumpAndQuit) {
+    const std::string shot = TempPath("app-shot.png"), dump = TempPath("app-dump.json");
+    const std::string script = TempPath("app-script.txt");
+    std::ofstream(script) << "frame 2 key press Space\n"
+                             "at 0.2 pointer down 40 30\n"
+                             "text \"gęślą\"\n"
+                             "frame 6 pause on\n"
+                             "frame 7 pause off\n"
+                             "shot " << shot << "\n"
+                             "dump " << dump << "\n"
+                             "quit\n";
+    AppConfig cfg;
+    cfg.assetDir = VEX_TEST_ASSET_DIR;
+    App app(Headless(script), cfg);
+    std::string err;
+    ASSERT_TRUE(app.Init(err)) << err;
+    app.SetTimeScale(0.5);
+    Watcher* w = app.GetScene().CreateNode("watcher")->AddComponent<Watcher>();
+    // Something red in the middle of the picture for the screenshot.
+    Node* camNode = app.GetScene().CreateNode("camera");
+    camNode->SetPosition({0, 0, -10});
+    camNode->AddComponent<Camera>()->clearColor = Color(0, 0, 0, 1);
+    auto red = Material::Create("Vex/Unlit");
+    red->SetMainColor(Color(1, 0, 0));
+    CreatePrimitive(app.GetScene(), PrimitiveShape::Quad, "quad", nullptr, red)->GetNode().SetLocalScale(4);
+    app.SetDumpProvider([] { return std::string("{\"planets\":3}"); });
+
+    EXPECT_EQ(app.Run(), 0);
+    const std::vector<std::string> expected = {"Start@1", "space@2", "click@4(40,30)", "text@4:gęślą", "pause@6",
+                                               "resume@7"};
+    EXPECT_EQ(w->log, expected);
+    EXPECT_EQ(w->updates, 7);
+    EXPECT_EQ(w->guis, 7);
+    EXPECT_NEAR(w->lastReal, 0.35, 1e-9);  // 7 fixed steps
+    EXPECT_NEAR(w->lastTime, 0.175, 1e-9);  // scaled by one half
+
+    Image img;
+    ASSERT_TRUE(LoadImageFile(shot, img, &err)) << err;
+    EXPECT_EQ(img.width, 160);
+    EXPECT_EQ(img.height, 120);
+    EXPECT_EQ(img.At(80, 60), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(img.At(5, 5), (Color32{0, 0, 0, 255}));
+
+    const std::string json = ReadAll(dump);
+    EXPECT_NE(json.find("\"frame\":7"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"drawCalls\":1"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"app\":{\"planets\":3}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"screen\":{\"width\":160,\"height\":120}"), std::string::npos) << json;
+}
+
+TEST(AppLoop, FailedWritesAndBadProvidersMakeTheRunFail) {
+    const std::string script = TempPath("app-bad.txt");
+    const std::string dump = TempPath("app-bad-dump.json");
+    std::ofstream(script) << "shot /nonexistent-dir/x.png\ndump " << dump << "\nquit\n";
+    AppConfig cfg;
+    cfg.assetDir = VEX_TEST_ASSET_DIR;
+    App app(Headless(script), cfg);
+    std::string err;
+    ASSERT_TRUE(app.Init(err)) << err;
+    app.SetDumpProvider([] { return std::string("{not json"); });
+    EXPECT_EQ(app.Run(), 1);
+    // The dump is still written and readable, with the broken part left out.
+    EXPECT_NE(ReadAll(dump).find("\"app\":null"), std::string::npos);
+}
+
+TEST(AppLoop, InitRefusesABadScriptNamingItsLine) {
+    const std::string script = TempPath("app-typo.txt");
+    std::ofstream(script) << "frame 2\nshoot x.png\n";
+    AppConfig cfg;
+    cfg.assetDir = VEX_TEST_ASSET_DIR;
+    App app(Headless(script), cfg);
+    std::string err;
+    EXPECT_FALSE(app.Init(err));
+    EXPECT_EQ(err, script + ":2: unknown command 'shoot'");
+}
+
+}  // namespace
+}  // namespace vex
