@@ -7,16 +7,31 @@
 
 namespace vex {
 
-void JsonWriter::Separate() {
+bool JsonWriter::NeedsComma() {
     if (afterKey_) {
         afterKey_ = false;
-        return;
+        return false;
     }
-    if (!first_.empty()) {
-        if (!first_.back()) out_ += ',';
-        first_.back() = false;
-    }
+    if (first_.empty()) return false;
+    bool comma = !first_.back();
+    first_.back() = false;
+    return comma;
 }
+
+void JsonWriter::Separate() {
+    if (NeedsComma()) out_ += ',';
+}
+
+// Short pieces (a key, a number, a short text) are put together on the stack with their comma
+// and appended in one go: a snapshot is tens of thousands of them.
+size_t JsonWriter::Lead(char* buf) {
+    if (!NeedsComma()) return 0;
+    buf[0] = ',';
+    return 1;
+}
+
+// Copies a short string that needs no escaping into buf between quotes; false if it needs care.
+static bool QuotePlain(std::string_view s, char* buf, size_t& n);
 
 void JsonWriter::BeginObject() {
     Separate();
@@ -42,9 +57,18 @@ void JsonWriter::EndArray() {
 }
 
 void JsonWriter::Key(std::string_view key) {
-    Separate();
-    Escaped(key);
-    out_ += ':';
+    char buf[kShortPiece + 4];
+    size_t n = 0;
+    bool comma = NeedsComma();
+    if (comma) buf[n++] = ',';
+    if (QuotePlain(key, buf, n)) {
+        buf[n++] = ':';
+        out_.append(buf, n);
+    } else {
+        if (comma) out_ += ',';
+        Escaped(key);
+        out_ += ':';
+    }
     afterKey_ = true;
 }
 
@@ -54,52 +78,62 @@ void JsonWriter::Value(bool v) {
 }
 
 void JsonWriter::Value(int64_t v) {
-    Separate();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[32];
+    size_t n = Lead(buf);
+    auto r = std::to_chars(buf + n, buf + sizeof buf, v);
     out_.append(buf, r.ptr);
 }
 
 void JsonWriter::Value(uint64_t v) {
-    Separate();
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[32];
+    size_t n = Lead(buf);
+    auto r = std::to_chars(buf + n, buf + sizeof buf, v);
     out_.append(buf, r.ptr);
 }
 
 void JsonWriter::Value(float v) {
-    Separate();
     if (!std::isfinite(v)) {
-        out_ += "null";
+        Null();
         return;
     }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    Decimal(buf, r.ptr);
+    char buf[48];
+    size_t n = Lead(buf);
+    auto r = std::to_chars(buf + n, buf + sizeof buf - 2, v);
+    out_.append(buf, Decimal(buf + n, r.ptr));
 }
 
 void JsonWriter::Value(double v) {
-    Separate();
     if (!std::isfinite(v)) {
-        out_ += "null";
+        Null();
         return;
     }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    Decimal(buf, r.ptr);
+    char buf[48];
+    size_t n = Lead(buf);
+    auto r = std::to_chars(buf + n, buf + sizeof buf - 2, v);
+    out_.append(buf, Decimal(buf + n, r.ptr));
 }
 
-// Shortest text of a finite number; a whole value gets ".0" so it stays a decimal on the wire.
-void JsonWriter::Decimal(const char* begin, const char* end) {
-    out_.append(begin, end);
+// The shortest text of a finite number ends at end; a whole value gets ".0" there (the buffer
+// has room) so it stays a decimal on the wire. Returns the new end.
+char* JsonWriter::Decimal(char* begin, char* end) {
     for (const char* p = begin; p != end; ++p) {
-        if (*p == '.' || *p == 'e') return;
+        if (*p == '.' || *p == 'e') return end;
     }
-    out_ += ".0";
+    end[0] = '.';
+    end[1] = '0';
+    return end + 2;
 }
 
 void JsonWriter::Value(std::string_view v) {
-    Separate();
+    char buf[kShortPiece + 4];
+    size_t n = 0;
+    bool comma = NeedsComma();
+    if (comma) buf[n++] = ',';
+    if (QuotePlain(v, buf, n)) {
+        out_.append(buf, n);
+        return;
+    }
+    if (comma) out_ += ',';
     Escaped(v);
 }
 
@@ -144,6 +178,19 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
     for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
     return plain;
 }();
+
+static bool QuotePlain(std::string_view s, char* buf, size_t& n) {
+    if (s.size() > JsonWriter::kShortPiece) return false;
+    size_t at = n;
+    buf[at++] = '"';
+    for (char c : s) {
+        if (!kPlainBytes[static_cast<unsigned char>(c)]) return false;
+        buf[at++] = c;
+    }
+    buf[at++] = '"';
+    n = at;
+    return true;
+}
 
 void JsonWriter::Escaped(std::string_view s) {
     static const char* hex = "0123456789abcdef";

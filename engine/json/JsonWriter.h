@@ -43,10 +43,15 @@ public:
 
     std::string& Out() { return out_; }
 
+    // Keys and texts up to this many bytes are assembled on the stack.
+    static constexpr size_t kShortPiece = 64;
+
 private:
+    bool NeedsComma();
+    size_t Lead(char* buf);
     void Separate();
     void Escaped(std::string_view s);
-    void Decimal(const char* begin, const char* end);
+    static char* Decimal(char* begin, char* end);
 
     std::string& out_;
     std::vector<char> first_;  // per open container: no element written yet
