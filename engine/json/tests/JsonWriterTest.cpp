@@ -42,5 +42,28 @@ TEST(JsonWriter, StrayEndsDoNotBreakTheWriter) {
     EXPECT_EQ(out, "}][1.5,2.0]");
 }
 
+// Short keys and texts take the one-piece path, long ones and those needing escapes the general
+// one; the text must not depend on which.
+TEST(JsonWriter, ShortAndLongStringsAreWrittenAlike) {
+    const std::string plain64(JsonWriter::kShortPiece, 'k');
+    const std::pair<std::string, std::string> cases[] = {
+        {"", R"("")"},
+        {plain64, "\"" + plain64 + "\""},
+        {plain64 + "x", "\"" + plain64 + "x\""},
+        {plain64 + "\"", "\"" + plain64 + "\\\"\""},
+        {"a\"b", R"("a\"b")"},
+        {std::string(200, 'z') + "\n", "\"" + std::string(200, 'z') + "\\n\""},
+    };
+    for (const auto& [text, quoted] : cases) {
+        std::string out;
+        JsonWriter w(out);
+        w.BeginObject();
+        w.Field(text, text);
+        w.Field(text, 1);
+        w.EndObject();
+        EXPECT_EQ(out, "{" + quoted + ":" + quoted + "," + quoted + ":1}") << text;
+    }
+}
+
 }  // namespace
 }  // namespace vex
