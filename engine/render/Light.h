@@ -7,7 +7,7 @@ namespace vex {
 // Sun-like light shining along its node's forward axis. The first active one lights the scene.
 class DirectionalLight : public Component {
 public:
-    Color color = Color::White();
+    Color color = kWhite;
     float intensity = 1;
 };
 

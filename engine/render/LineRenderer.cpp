@@ -40,7 +40,7 @@ size_t AppendRibbon(const std::vector<glm::vec3>& pts, const RibbonStyle& style,
         lastSide = side;
         const float f = along[i] / total;
         const float half = 0.5f * (style.startWidth + (style.endWidth - style.startWidth) * f);
-        const Color c = Color::Lerp(style.startColor, style.endColor, f);
+        const Color c = LerpColor(style.startColor, style.endColor, f);
         positions.push_back(point(i) - side * half);
         positions.push_back(point(i) + side * half);
         colors.push_back(c);

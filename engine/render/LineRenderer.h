@@ -22,8 +22,8 @@ public:
     bool useWorldSpace = true;
     float startWidth = 0.1f;
     float endWidth = 0.1f;
-    Color startColor = Color::White();
-    Color endColor = Color::White();
+    Color startColor = kWhite;
+    Color endColor = kWhite;
     MaterialPtr material;
 
     void SetWidth(float w) { startWidth = endWidth = w; }

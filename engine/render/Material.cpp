@@ -9,7 +9,7 @@ uint64_t NextMaterialId() {
 }  // namespace
 
 Material::Material(ShaderPtr shader) : shader_(std::move(shader)), id_(NextMaterialId()) {
-    SetColor("_Color", Color::White());
+    SetColor("_Color", kWhite);
 }
 
 std::shared_ptr<Material> Material::Create(std::string_view shaderName) {
@@ -36,7 +36,7 @@ const Material::Param* Material::FindParam(std::string_view name) const {
 }
 
 void Material::SetFloat(std::string_view name, float v) { Slot(name, ParamType::Float).value = glm::vec4(v, 0, 0, 0); }
-void Material::SetColor(std::string_view name, const Color& c) { Slot(name, ParamType::Vector).value = c.ToVec4(); }
+void Material::SetColor(std::string_view name, const Color& c) { Slot(name, ParamType::Vector).value = ToVec4(c); }
 void Material::SetVector(std::string_view name, const glm::vec4& v) { Slot(name, ParamType::Vector).value = v; }
 void Material::SetTexture(std::string_view name, TexturePtr texture) {
     Slot(name, ParamType::Texture).texture = std::move(texture);
@@ -48,7 +48,7 @@ float Material::GetFloat(std::string_view name, float fallback) const {
 }
 Color Material::GetColor(std::string_view name, const Color& fallback) const {
     const Param* p = FindParam(name);
-    return p && p->type == ParamType::Vector ? Color(p->value) : fallback;
+    return p && p->type == ParamType::Vector ? FromVec4(p->value) : fallback;
 }
 glm::vec4 Material::GetVector(std::string_view name, const glm::vec4& fallback) const {
     const Param* p = FindParam(name);

@@ -39,7 +39,7 @@ public:
     void SetVector(std::string_view name, const glm::vec4& v);
     void SetTexture(std::string_view name, TexturePtr texture);
     float GetFloat(std::string_view name, float fallback = 0) const;
-    Color GetColor(std::string_view name, const Color& fallback = Color::White()) const;
+    Color GetColor(std::string_view name, const Color& fallback = kWhite) const;
     glm::vec4 GetVector(std::string_view name, const glm::vec4& fallback = glm::vec4(0.0f)) const;
     TexturePtr GetTexture(std::string_view name) const;
     bool Has(std::string_view name) const;

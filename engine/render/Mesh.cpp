@@ -143,7 +143,7 @@ bool Mesh::Combine(const std::vector<CombinePart>& parts, std::string* error) {
                 }
                 normals.push_back(nn);
             }
-            if (anyColors) colors.push_back(m.colors_.empty() ? Color::White() : m.colors_[v]);
+            if (anyColors) colors.push_back(m.colors_.empty() ? kWhite : m.colors_[v]);
             if (anyUvs) uvs.push_back(m.uvs_.empty() ? glm::vec4(0.0f) : m.uvs_[v]);
         }
         const size_t count = m.IndexCount();

@@ -16,7 +16,7 @@ public:
 
     MeshPtr mesh;
     MaterialPtr material;
-    Color tint = Color::White();  // multiplies the material colour, per instance
+    Color tint = kWhite;  // multiplies the material colour, per instance
     // Set by the renderer: whether any camera drew it in the last frame.
     bool WasVisible() const { return visible_; }
 

@@ -182,7 +182,7 @@ void Renderer::Collect(Camera& camera, Scene& scene) {
         const Material& m = *r.material;
         const Color tint = r.tint;
         items_.push_back(Item{m.renderQueue, m.GetShader()->Id(), m.Id(), r.mesh->Serial(), order++, r.material.get(),
-                              r.mesh.get(), InstanceData{model, tint.ToVec4()}});
+                              r.mesh.get(), InstanceData{model, ToVec4(tint)}});
     });
 
     // Lines: one ribbon mesh per material for this camera's view direction.

@@ -26,7 +26,7 @@ std::shared_ptr<Texture> Texture::ForTarget(int width, int height, std::string n
     return t;
 }
 
-void Texture::SetPixel(int x, int y, const Color& c) { SetPixel32(x, y, c.To32()); }
+void Texture::SetPixel(int x, int y, const Color& c) { SetPixel32(x, y, ToColor32(c)); }
 
 void Texture::SetPixel32(int x, int y, Color32 c) {
     if (!cpuBacked_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -46,7 +46,7 @@ bool Texture::SetPixels32(const std::vector<Color32>& pixels) {
 
 bool Texture::SetPixels(const std::vector<Color>& pixels) {
     if (!cpuBacked_ || pixels.size() != pixels_.size()) return false;
-    for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = pixels[i].To32();
+    for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = ToColor32(pixels[i]);
     return true;
 }
 

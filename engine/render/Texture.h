@@ -33,7 +33,7 @@ public:
     void SetPixel(int x, int y, const Color& c);
     void SetPixel32(int x, int y, Color32 c);
     Color32 GetPixel32(int x, int y) const;
-    Color GetPixel(int x, int y) const { return Color::From32(GetPixel32(x, y)); }
+    Color GetPixel(int x, int y) const { return FromColor32(GetPixel32(x, y)); }
     // Replaces every pixel; refused (false) when the count is not width * height.
     bool SetPixels32(const std::vector<Color32>& pixels);
     bool SetPixels(const std::vector<Color>& pixels);

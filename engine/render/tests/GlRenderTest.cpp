@@ -80,7 +80,7 @@ TEST_F(GlRender, TexturesKeepRowZeroAtTheBottomAndTintsMultiply) {
     tex->SetPixel32(0, 1, {255, 255, 0, 255});  // top-left
     tex->SetPixel32(1, 1, {255, 255, 255, 255});
     tex->Apply();
-    auto mat = Unlit(Color::White());
+    auto mat = Unlit(kWhite);
     mat->SetMainTexture(tex);
     MeshRenderer* quad = CreatePrimitive(scene, PrimitiveShape::Quad, "quad", nullptr, mat);
     quad->GetNode().SetLocalScale(10);  // fills the target
@@ -96,8 +96,8 @@ TEST_F(GlRender, TexturesKeepRowZeroAtTheBottomAndTintsMultiply) {
 }
 
 TEST_F(GlRender, SharedMeshAndMaterialDrawAsOneInstancedCall) {
-    auto red = Unlit(Color::White());
-    auto other = Unlit(Color::White());
+    auto red = Unlit(kWhite);
+    auto other = Unlit(kWhite);
     for (int i = 0; i < 1000; ++i) {
         MeshRenderer* r = CreatePrimitive(scene, PrimitiveShape::Cube, "body", nullptr, red);
         r->GetNode().SetPosition({float(i % 40) * 0.2f - 4, float(i / 40) * 0.3f - 4, 0});

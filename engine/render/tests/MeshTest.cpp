@@ -64,7 +64,7 @@ TEST(MeshCombine, MergesWithTransformsOffsetsAndDefaults) {
     EXPECT_EQ(out.Indices(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(out.Positions()[4], glm::vec3(10, 1, 0));
     EXPECT_EQ(out.Colors()[0], Color(1, 0, 0));
-    EXPECT_EQ(out.Colors()[3], Color::White());          // b had no colours
+    EXPECT_EQ(out.Colors()[3], kWhite);          // b had no colours
     EXPECT_EQ(out.Uvs()[0], glm::vec4(0));                // a had no uvs
     EXPECT_EQ(out.Uvs()[5], glm::vec4(1, 0, 5, 6));
     const glm::vec3 before = slanted->Normals()[0];
