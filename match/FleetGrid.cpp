@@ -11,58 +11,67 @@ void FleetGrid::SetBounds(float minX, float minZ, float maxX, float maxZ) {
     minZ_ = minZ - margin;
     width_ = std::clamp(static_cast<int>(std::ceil((maxX - minX + 2 * margin) / kCell)) + 1, 1, 512);
     height_ = std::clamp(static_cast<int>(std::ceil((maxZ - minZ + 2 * margin) / kCell)) + 1, 1, 512);
+    MarkDirty();
 }
 
 int FleetGrid::CellX(float x) const {
-    float c = std::floor((x - minX_) / kCell);
+    float c = std::floor((x - minX_) * (1.0f / kCell));
     if (!(c >= 0)) return 0;  // also catches NaN
     return c >= static_cast<float>(width_) ? width_ - 1 : static_cast<int>(c);
 }
 
 int FleetGrid::CellZ(float z) const {
-    float c = std::floor((z - minZ_) / kCell);
+    float c = std::floor((z - minZ_) * (1.0f / kCell));
     if (!(c >= 0)) return 0;
     return c >= static_cast<float>(height_) ? height_ - 1 : static_cast<int>(c);
 }
 
-void FleetGrid::Build(const std::vector<Fleet*>& fleets) {
-    const size_t buckets = static_cast<size_t>(kPlayerSlots) * width_ * height_;
-    start_.assign(buckets + 1, 0);
-    bucketOf_.resize(fleets.size());
-    for (size_t i = 0; i < fleets.size(); ++i) {
-        const Fleet* f = fleets[i];
-        int32_t owner = std::clamp(f->owner, 0, kMaxPlayers);
-        uint32_t b = static_cast<uint32_t>(Bucket(owner, CellX(f->pos.x), CellZ(f->pos.z)));
-        bucketOf_[i] = b;
-        ++start_[b + 1];
+void FleetGrid::Ensure(int32_t owner, const std::vector<Fleet*>& fleets) {
+    if (owner < 0 || owner > kMaxPlayers) return;
+    Owner& o = owners_[owner];
+    if (!o.dirty) return;
+    o.dirty = false;
+    scratch_.clear();
+    cellOf_.clear();
+    const size_t cells = static_cast<size_t>(width_) * height_;
+    o.start.assign(cells + 1, 0);
+    for (Fleet* f : fleets) {
+        if (f->owner != owner || !f->inFlight || f->ships <= 0) continue;
+        const uint32_t c = static_cast<uint32_t>(CellZ(f->pos.z) * width_ + CellX(f->pos.x));
+        cellOf_.push_back(c);
+        scratch_.push_back({f->pos.x, f->pos.z, f});
+        ++o.start[c + 1];
     }
-    for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
-    items_.resize(fleets.size());
-    cursor_.assign(start_.begin(), start_.end());
-    for (size_t i = 0; i < fleets.size(); ++i) items_[cursor_[bucketOf_[i]]++] = {fleets[i]->pos.x, fleets[i]->pos.z, fleets[i]};
+    for (size_t c = 0; c < cells; ++c) o.start[c + 1] += o.start[c];
+    o.items.resize(scratch_.size());
+    cursor_.assign(o.start.begin(), o.start.end());
+    for (size_t i = 0; i < scratch_.size(); ++i) o.items[cursor_[cellOf_[i]]++] = scratch_[i];
 }
 
-const Fleet* FleetGrid::FindInCell(int x, int z, Vec3 point, int32_t owner, float r2) const {
-    const uint32_t b = static_cast<uint32_t>(Bucket(owner, x, z));
-    for (uint32_t i = start_[b]; i < start_[b + 1]; ++i) {
-        const Item& it = items_[i];
+const Fleet* FleetGrid::FindInCell(const Owner& o, int x, int z, Vec3 point, int32_t owner, float r2) const {
+    const size_t c = static_cast<size_t>(z) * width_ + x;
+    for (uint32_t i = o.start[c]; i < o.start[c + 1]; ++i) {
+        const Item& it = o.items[i];
         const float dx = it.x - point.x, dz = it.z - point.z;
         if (dx * dx + dz * dz > r2) continue;
         const Fleet* f = it.fleet;
+        // The buckets may be older than a volley or a pulse: the record has the last word.
         if (f->inFlight && f->ships > 0 && f->owner == owner && SqrDistance(f->pos, point) <= r2) return f;
     }
     return nullptr;
 }
 
 const Fleet* FleetGrid::FindWithin(Vec3 point, int32_t owner, float radius) const {
-    if (owner < 0 || owner > kMaxPlayers || start_.empty()) return nullptr;
+    if (owner < 0 || owner > kMaxPlayers) return nullptr;
+    const Owner& o = owners_[owner];
+    if (o.start.empty() || o.items.empty()) return nullptr;
     const int cx = CellX(point.x), cz = CellZ(point.z);
     const float r2 = radius * radius;
-    if (const Fleet* f = FindInCell(cx, cz, point, owner, r2)) return f;
+    if (const Fleet* f = FindInCell(o, cx, cz, point, owner, r2)) return f;
     for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, height_ - 1); ++z)
         for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, width_ - 1); ++x)
             if (x != cx || z != cz)
-                if (const Fleet* f = FindInCell(x, z, point, owner, r2)) return f;
+                if (const Fleet* f = FindInCell(o, x, z, point, owner, r2)) return f;
     return nullptr;
 }
 

@@ -213,7 +213,7 @@ private:
     // The fleets of one route group taking part in a battle at pos.
     void Collect(int32_t group, Vec3 pos, std::vector<Fleet*>& out);
     void UpdateMapBounds();
-    void EnsureFleetGrid() const;
+    void EnsureFleetGrid(int32_t owner) const;
     void EnsureAttackerMasks() const;
     bool TrainingActive() const { return training && training->Active(); }
 
@@ -233,10 +233,9 @@ private:
 
     // Caches behind the visibility queries, rebuilt when what they summarise has changed.
     mutable FleetGrid fleetGrid_;
-    mutable bool fleetGridDirty_ = true;
     mutable PerPlayer<std::vector<Planet*>> attackerPlanets_;  // per owner: planets where his ships wait or fight
     mutable bool attackerMaskDirty_ = true;
-    void MarkFleetsMoved() { fleetGridDirty_ = true; }
+    void MarkFleetsMoved() { fleetGrid_.MarkDirty(); }
     void MarkAttackersChanged() { attackerMaskDirty_ = true; }
     bool alarmWasActive_ = false;
 };

@@ -31,8 +31,12 @@ uint32_t DeviceSeed() {
 
 Match::Match() : colors(kDefaultColors) {
     for (auto& c : matchCommanders) c = -1;
-    fleets.reserve(1024);
-    events.reserve(256);
+    // Room for a busy match up front, so lists rarely grow while it runs.
+    fleets.reserve(4096);
+    events.reserve(1024);
+    spaceSkirmishes.reserve(256);
+    cannonShots.reserve(32);
+    scanCircles.reserve(32);
 }
 
 Match::~Match() { ClearMatch(); }
@@ -164,6 +168,7 @@ Planet* Match::AddPlanet(Vec3 position, float size, int32_t owner, bool mother, 
     p.rate = StarMap::ProductionRate(size, mother, emp);
     p.name = mother ? "Mother planet" : (emp ? "EMP planet" : "Planet");
     p.crownShown = mother;
+    p.attackers.reserve(64);
     planets.push_back(std::move(planet));
     MarkAttackersChanged();
     if (mother)

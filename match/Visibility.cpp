@@ -6,11 +6,7 @@
 
 namespace vex {
 
-void Match::EnsureFleetGrid() const {
-    if (!fleetGridDirty_) return;
-    fleetGrid_.Build(fleets);
-    fleetGridDirty_ = false;
-}
+void Match::EnsureFleetGrid(int32_t owner) const { fleetGrid_.Ensure(owner, fleets); }
 
 void Match::EnsureAttackerMasks() const {
     if (!attackerMaskDirty_) return;
@@ -30,8 +26,8 @@ bool Match::TroopsSee(Vec3 point, int32_t owner) const {
     EnsureAttackerMasks();
     for (const Planet* p : attackerPlanets_[owner])
         if (Within(p->pos, point, 6.0f)) return true;
-    EnsureFleetGrid();
-    return fleetGrid_.AnyWithin(point, owner, 3.0f);
+    EnsureFleetGrid(owner);
+    return fleetGrid_.FindWithin(point, owner, 3.0f) != nullptr;
 }
 
 bool Match::VisibleTo(const Planet& p, int32_t owner) const {
@@ -64,7 +60,7 @@ void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std:
         return;
     }
     EnsureAttackerMasks();
-    EnsureFleetGrid();
+    EnsureFleetGrid(player);
     const Fleet* watcher = nullptr;
     for (size_t i = 0; i < fleets.size(); ++i) {
         const Fleet& f = *fleets[i];

@@ -20,6 +20,7 @@ constexpr float kDt = 1.0f / 60.0f;
 // Frames between rebuilding the match: short enough that no fleet arrives or the battles in
 // space thin the fleets out, so every measured frame carries about the same load.
 constexpr int kFramesPerSetup = 60;
+constexpr int kWarmupFrames = 5;
 
 // A generated 8-player map with `fleets` one-ship fleets in flight, laid out the way orders
 // launch them: streams of 5 to 40 ships of one random owner on a random route, in rows of five
@@ -75,12 +76,15 @@ void BM_MatchFrame(benchmark::State& state) {
         m->TickSimulation(kDt);
         m->PlayerInputUpkeep();
         m->events.clear();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
-        ++measuredFrames;
+        // The first frames of a match fill the lists' capacity; count the steady state after.
+        if (frames > kWarmupFrames) {
+            allocations += gAllocations.load(std::memory_order_relaxed) - before;
+            ++measuredFrames;
+        }
         benchmark::DoNotOptimize(m->fleets.data());
     }
     state.counters["fleets"] = static_cast<double>(m->fleets.size());
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(measuredFrames);
+    state.counters["allocs/frame"] = measuredFrames ? static_cast<double>(allocations) / static_cast<double>(measuredFrames) : 0;
 }
 
 void BM_BareFleetLoop(benchmark::State& state) {
@@ -109,7 +113,8 @@ BENCHMARK(BM_MatchFrame)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicr
 BENCHMARK(BM_BareFleetLoop)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EveryPlayersVisibility)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
-// Collects the per-iteration times so the ratios can be printed after the table.
+// Collects the per-iteration CPU times (steadier than wall time on a busy machine) so the
+// ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -120,7 +125,7 @@ public:
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;
             const int fleets = std::stoi(name.substr(slash + 1));
-            const double ns = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+            const double ns = r.cpu_accumulated_time * 1e9 / static_cast<double>(r.iterations);
             if (name.rfind("BM_MatchFrame", 0) == 0) gFrameNs[fleets] = ns;
             if (name.rfind("BM_BareFleetLoop", 0) == 0) gBareNs[fleets] = ns;
         }
