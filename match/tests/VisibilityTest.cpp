@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "match/tests/MatchFixture.h"
+
+namespace vex {
+namespace {
+
+using test::MatchFixture;
+
+class VisibilityTest : public MatchFixture {};
+
+TEST_F(VisibilityTest, OwnedPlanetsDiscoverWithinTen) {
+    Lay({{.x = 0, .z = 0, .owner = 1},
+         {.x = 10, .z = 0, .owner = 0},
+         {.x = 0, .z = 10.01f, .owner = 0},
+         {.x = -30, .z = 0, .owner = 2}});
+    EXPECT_TRUE(P(1).discovered[1]) << "a player's own planet";
+    EXPECT_TRUE(P(2).discovered[1]);
+    EXPECT_FALSE(P(3).discovered[1]);
+    EXPECT_TRUE(m.VisibleTo(P(2), 1));
+    EXPECT_FALSE(m.VisibleTo(P(3), 1));
+    EXPECT_FALSE(m.VisibleTo(P(4), 1));
+    EXPECT_TRUE(m.VisibleTo(P(4), 2));
+    EXPECT_TRUE(P(2).shown);
+    EXPECT_FALSE(P(3).shown);
+    EXPECT_FALSE(P(4).shown);
+    EXPECT_FALSE(m.VisibleTo(P(2), 9));
+    EXPECT_FALSE(m.VisibleTo(P(2), -1));
+}
+
+TEST_F(VisibilityTest, ADiscoveredPlanetStaysVisibleAfterTheDiscovererIsLost) {
+    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 0}, {.x = 8, .z = 0, .owner = 0, .ships = 5}, {.x = 40, .z = 0, .owner = 2}});
+    ASSERT_TRUE(m.VisibleTo(P(2), 1));
+    Land(2, P(1), 3);
+    ASSERT_EQ(P(1).owner, 2);
+    Run(6.0f, 0.1f);
+    ASSERT_FALSE(P(1).captureActive);
+    EXPECT_TRUE(m.VisibleTo(P(2), 1));
+    EXPECT_TRUE(m.VisibleTo(P(1), 1));
+    EXPECT_TRUE(P(2).shown);
+}
+
+TEST_F(VisibilityTest, AScanEndsExactlyAtItsDeadline) {
+    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 0}, {.x = -30, .z = 0, .owner = 2}});
+    P(2).scannedUntil[1] = 1.0;
+    Run(0.75f, 0.25f);
+    EXPECT_TRUE(m.VisibleTo(P(2), 1));
+    EXPECT_TRUE(P(2).shown);
+    Run(0.25f, 0.25f);
+    ASSERT_EQ(m.time, 1.0);
+    EXPECT_FALSE(m.VisibleTo(P(2), 1));
+    EXPECT_FALSE(P(2).shown);
+    EXPECT_FALSE(P(2).discovered[1]);
+}
+
+TEST_F(VisibilityTest, TroopsAtAPlanetSeeSixAround) {
+    Lay({{.x = 0, .z = 0, .owner = 1},
+         {.x = 30, .z = 0, .owner = 2, .ships = 50},
+         {.x = 36, .z = 0, .owner = 0},
+         {.x = 30, .z = 6.01f, .owner = 0},
+         {.x = -30, .z = 0, .owner = 3}});
+    ASSERT_FALSE(m.VisibleTo(P(2), 1));
+    Freeze(P(2));
+    Land(1, P(2), 2);
+    EXPECT_TRUE(m.TroopsSee(P(2).pos, 1));
+    EXPECT_TRUE(m.VisibleTo(P(2), 1)) << "the planet under his attack";
+    EXPECT_TRUE(m.VisibleTo(P(3), 1)) << "6.0 from it";
+    EXPECT_FALSE(m.VisibleTo(P(4), 1)) << "6.01 from it";
+    EXPECT_TRUE(P(2).shown);
+    EXPECT_FALSE(P(2).discovered[1]) << "troops show, they do not discover";
+    // When his ships there are gone, so is the sight.
+    Unfreeze();
+    Run(0.8f);
+    ASSERT_TRUE(P(2).attackers.empty());
+    EXPECT_FALSE(m.VisibleTo(P(2), 1));
+    EXPECT_FALSE(P(2).shown);
+}
+
+TEST_F(VisibilityTest, FleetsInFlightSeeThreeAround) {
+    Lay({{.x = 0, .z = 0, .owner = 1},
+         {.x = 30, .z = 0, .owner = 0},
+         {.x = 33, .z = 0, .owner = 0},
+         {.x = 30, .z = 3.01f, .owner = 0},
+         {.x = -30, .z = 0, .owner = 2}});
+    Fly(1, P(1), P(2), {30, 0, 0}, 1, 100);  // waiting to launch, but in flight for the rules
+    Step(0.01f);
+    EXPECT_TRUE(m.VisibleTo(P(2), 1));
+    EXPECT_TRUE(m.VisibleTo(P(3), 1));
+    EXPECT_FALSE(m.VisibleTo(P(4), 1));
+    EXPECT_TRUE(P(3).shown);
+    EXPECT_FALSE(m.TroopsSee({30, 0, 0}, 2));
+}
+
+TEST_F(VisibilityTest, ShipsLessFleetsSeeNothingAndAreNeverShown) {
+    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 0}, {.x = -30, .z = 0, .owner = 2}});
+    Fleet* mine = Fly(1, P(1), P(2), {30, 0, 0}, 0, 100);
+    Fleet* theirs = Fly(2, P(3), P(1), {2, 0, 0}, 0, 100);
+    m.RefreshVisibility();
+    EXPECT_FALSE(mine->shown);
+    EXPECT_FALSE(theirs->shown);
+    EXPECT_FALSE(m.VisibleTo(P(2), 1));
+}
+
+TEST_F(VisibilityTest, WhichFleetsThePlayerSees) {
+    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 40, .z = 0, .owner = 0}, {.x = -40, .z = 0, .owner = 2}});
+    Fleet* mine = Fly(1, P(1), P(2), {20, 0, 0}, 1, 100);
+    Fleet* nearHome = Fly(2, P(3), P(1), {10, 0, 0}, 1, 100);   // 10 from his planet
+    Fleet* farAway = Fly(2, P(3), P(1), {10.01f, 0, 5}, 1, 100);  // out of everything
+    Fleet* byMine = Fly(2, P(3), P(1), {23, 0, 0}, 1, 100);       // 3 from his fleet
+    Fleet* pastMine = Fly(2, P(3), P(1), {23.01f, 0, 0}, 1, 100);
+    m.RefreshVisibility();
+    EXPECT_TRUE(mine->shown);
+    EXPECT_TRUE(nearHome->shown);
+    EXPECT_FALSE(farAway->shown);
+    EXPECT_TRUE(byMine->shown);
+    EXPECT_FALSE(pastMine->shown);
+}
+
+TEST_F(VisibilityTest, OnlineOnlyDiscoveryAndScansShowPlanets) {
+    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 2, .ships = 5}, {.x = 60, .z = 0, .owner = 0}});
+    Fly(1, P(1), P(2), {30, 0, 0}, 5, 100);
+    ASSERT_TRUE(m.VisibleTo(P(2), 1));
+    m.onlineMatch = true;
+    EXPECT_FALSE(m.VisibleTo(P(2), 1)) << "troops nearby do not count online";
+    P(3).scannedUntil[1] = m.time + 1;
+    EXPECT_TRUE(m.VisibleTo(P(3), 1));
+}
+
+TEST_F(VisibilityTest, OnlyPlayersOfTheMatchAreRefreshed) {
+    // Player 3 holds a planet, but a match of one bot has players 1 and 2 only.
+    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 3}, {.x = 35, .z = 0, .owner = 0}, {.x = -30, .z = 0, .owner = 2}});
+    m.botCount = 1;
+    for (auto& p : m.planets) p->discovered = {};
+    m.RefreshVisibility();
+    EXPECT_FALSE(P(2).discovered[3]);
+    EXPECT_FALSE(P(3).discovered[3]);
+    EXPECT_TRUE(P(4).discovered[2]);
+    // Dead players discover nothing either.
+    m.alive[2] = false;
+    for (auto& p : m.planets) p->discovered = {};
+    m.RefreshVisibility();
+    EXPECT_FALSE(P(4).discovered[2]);
+    EXPECT_TRUE(P(1).discovered[1]);
+}
+
+}  // namespace
+}  // namespace vex
