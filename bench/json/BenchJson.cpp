@@ -155,27 +155,42 @@ BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FromJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToJson)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio line.
+// Prints as usual and keeps each benchmark's time per iteration for the ratio line: the mean
+// over repetitions when there are several, else the one run.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     explicit RecordingReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            auto& [sum, count] = times_[run.run_name.function_name];
-            sum += run.GetAdjustedRealTime();
-            ++count;
+            if (run.error_occurred) continue;
+            Times& t = times_[run.run_name.function_name];
+            if (run.run_type == Run::RT_Iteration) {
+                t.sum += run.GetAdjustedRealTime();
+                ++t.count;
+            } else if (run.aggregate_name == "mean") {
+                t.mean = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // Mean time per iteration, or 0 when the benchmark did not run.
+
+    // 0 when the benchmark did not run.
     double Time(const std::string& name) const {
         auto it = times_.find(name);
-        return it == times_.end() || it->second.second == 0 ? 0 : it->second.first / it->second.second;
+        if (it == times_.end()) return 0;
+        const Times& t = it->second;
+        if (t.mean > 0) return t.mean;
+        return t.count == 0 ? 0 : t.sum / t.count;
     }
 
 private:
-    std::map<std::string, std::pair<double, int>> times_;
+    struct Times {
+        double sum = 0;
+        int count = 0;
+        double mean = 0;
+    };
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace

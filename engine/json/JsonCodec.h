@@ -142,7 +142,16 @@ struct SlotReader {
 // What one decode needs besides the document; a JsonReader keeps it to reuse the memory.
 struct ReadPass {
     ReadFault fault;
-    std::vector<FieldSlot> slots;
+    std::vector<FieldSlot> slots;  // slots[0, used) hold this decode's fields
+    size_t used = 0;
+
+    FieldSlot& NextSlot() {
+        if (used == slots.size()) Grow();
+        FieldSlot& slot = slots[used++];
+        slot.present = false;
+        return slot;
+    }
+    [[gnu::noinline]] void Grow() { slots.resize(slots.size() * 2 + 256); }
 };
 
 std::string DescribeFault(const ReadFault& fault);
@@ -164,7 +173,8 @@ public:
     explicit FieldCursor(simdjson::dom::object object)
         : object_(object), next_(object.begin()), end_(object.end()) {}
 
-    bool Find(std::string_view key, Element& value) {
+    // The in-order case is inlined into every field; the search stays out of the way.
+    [[gnu::always_inline]] bool Find(std::string_view key, Element& value) {
         if (next_ != end_ && KeyIs(next_, key)) {
             value = next_.value();
             ++next_;
@@ -184,7 +194,7 @@ private:
         return true;
     }
 
-    bool Search(std::string_view key, Element& value) {
+    [[gnu::noinline]] bool Search(std::string_view key, Element& value) {
         for (auto it = next_; it != end_; ++it) {
             if (KeyIs(it, key)) return Take(it, value);
         }
@@ -224,7 +234,7 @@ struct CheckFields {
     template <class F>
     void operator()(std::string_view name, F&) {
         if (!ok) return;
-        FieldSlot& slot = pass.slots.emplace_back();
+        FieldSlot& slot = pass.NextSlot();
         if (!cursor.Find(name, slot.value)) return;
         slot.present = true;
         Element value = slot.value;  // the slot may move as nested fields add theirs
@@ -388,7 +398,7 @@ void Store(Element e, T& out, SlotReader& slots) {
 template <class T>
 bool Decode(Element root, T& out, std::string* error, ReadPass& pass) {
     pass.fault.path.clear();
-    pass.slots.clear();
+    pass.used = 0;
     if (!Check<T>(root, pass)) {
         if (error) *error = DescribeFault(pass.fault);
         return false;
@@ -396,7 +406,7 @@ bool Decode(Element root, T& out, std::string* error, ReadPass& pass) {
     // Copy-assigning the defaults keeps the capacity of out's lists, so a decode every frame
     // into the same record settles into reusing its memory.
     out = Proto<T>();
-    SlotReader slots{pass.slots.data(), pass.slots.data() + pass.slots.size()};
+    SlotReader slots{pass.slots.data(), pass.slots.data() + pass.used};
     Store(root, out, slots);
     if (error) error->clear();
     return true;
