@@ -11,7 +11,11 @@
 // Writing emits every field in declared order (an empty std::optional field is left out).
 // Reading goes by name: a missing key gives the field its default, an unknown key is ignored,
 // a value of the wrong type is an error naming its path ("planets[3].ships: expected integer"),
-// and on any error the destination is left exactly as it was.
+// and on any error the destination is left exactly as it was. A successful read replaces the
+// whole record: a key missing from this text takes the type's default, never the value the
+// record held before (a snapshot without "events" has no events), while the record's lists
+// keep their memory for the next read. Fields must list the same fields whatever the record
+// holds.
 //
 // Field types: bool, int32_t, int64_t, uint32_t, float, double, std::string, records (anything
 // with Fields), and std::vector, std::array and std::optional of any of these. Integers must be
