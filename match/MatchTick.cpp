@@ -71,7 +71,7 @@ void Match::ProducePlanets(float dt) {
 void Match::MoveFleets(float dt) {
     // Walk from the last fleet to the first; fleets that leave the list are only marked here
     // (their records stay valid) and the list is compacted once at the end, in order.
-    bool removed = false;
+    bool removed = false, moved = false;
     float speed[kPlayerSlots];
     for (int32_t o = 0; o <= kMaxPlayers; ++o) speed[o] = TravelSpeed(o);
     for (size_t i = fleets.size(); i-- > 0;) {
@@ -89,13 +89,15 @@ void Match::MoveFleets(float dt) {
         Planet* t = f->target;
         if (!t) continue;
         f->pos = MoveTowards(f->pos, t->pos, dt * (f->owner >= 0 && f->owner <= kMaxPlayers ? speed[f->owner] : TravelSpeed(f->owner)));
-        MarkFleetsMoved();
+        moved = true;
         const float reach = MatchRules::ArrivalRadius * t->size;
         if (SqrDistance(f->pos, t->pos) < reach * reach) {
             removed = true;
+            MarkFleetsMoved();  // the arrival may ask who sees what: no stale sight buckets
             Arrive(*f);
         }
     }
+    if (moved) MarkFleetsMoved();
     if (removed) CompactFleets();
 }
 
