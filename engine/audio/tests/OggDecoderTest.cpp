@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioDecoding.h"
@@ -61,6 +62,42 @@ TEST_F(OggDecoderTest, RefusesBrokenStreams) {
         EXPECT_FALSE(pcm.error.empty());
     }
     EXPECT_FALSE(DecodeOgg({}).Ok());
+}
+
+// Files that lie about the lengths in their comment header once made the decoder free pointers
+// it never set; they are refused before it sees them.
+TEST_F(OggDecoderTest, RefusesLyingCommentHeaders) {
+    auto bytes = EncodeSine("tone", 4000, 1, 22050, 300.0);
+    const uint8_t tag[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(tag), std::end(tag));
+    ASSERT_NE(at, bytes.end());
+    size_t vendorAt = static_cast<size_t>(at - bytes.begin()) + 7;
+    uint32_t vendor = bytes[vendorAt] | (bytes[vendorAt + 1] << 8) | (bytes[vendorAt + 2] << 16);
+    size_t countAt = vendorAt + 4 + vendor;
+    ASSERT_LT(countAt + 8, bytes.size());
+    ASSERT_GT(bytes[countAt], 0) << "the fixture writes a title comment";
+
+    auto with = [&](size_t offset, uint32_t value) {
+        std::vector<uint8_t> b = bytes;
+        for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {
+        {"vendor longer than the packet", with(vendorAt, 0x7ffffff0u)},
+        {"vendor length wraps", with(vendorAt, 0xffffffffu)},
+        {"more comments than bytes", with(countAt, 0x00ffffffu)},
+        {"a comment longer than the packet", with(countAt + 4, 0x7ffffff0u)},
+    };
+    for (const Case& c : cases) {
+        auto pcm = DecodeOgg(c.file);
+        ASSERT_FALSE(pcm.Ok()) << c.what;
+        EXPECT_NE(pcm.error.find("comment"), std::string::npos) << c.what << ": " << pcm.error;
+    }
+    EXPECT_TRUE(DecodeOgg(bytes).Ok()) << "the untouched file still decodes";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
         auto bytes = Wav(spec, Pcm16(Sine(frames, channels, sampleRate, hz)));
         EXPECT_TRUE(WriteFileAtomic(wav, std::span<const uint8_t>(bytes)).Ok());
         // Only paths this fixture made go into the command.
-        std::string command = "oggenc -Q -q 4 -o '" + ogg.string() + "' '" + wav.string() + "'";
+        std::string command = "oggenc -Q -q 4 -c 'TITLE=Vexmora test' -o '" + ogg.string() + "' '" + wav.string() + "'";
         int rc = std::system(command.c_str());
         EXPECT_EQ(rc, 0) << "oggenc failed or is missing (Debian package vorbis-tools, listed in tools/deps/audio.txt)";
         std::filesystem::remove(wav);
