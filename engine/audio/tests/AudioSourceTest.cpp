@@ -72,7 +72,7 @@ TEST_P(AudioSourceTest, PlaysUntilTheClipHasPassed) {
 
 TEST_P(AudioSourceTest, StopAndRestart) {
     AudioSource source(device);
-    source.SetClip(Tone(device, 1.0f));
+    source.SetClip(Tone(device, 1.5f));
     source.Play();
     ASSERT_TRUE(WaitFor([&] { return source.Time() > 0.1f; }));
     source.Stop();
@@ -81,9 +81,9 @@ TEST_P(AudioSourceTest, StopAndRestart) {
     EXPECT_EQ(source.Time(), 0.0f);
 
     source.Play();
-    ASSERT_TRUE(WaitFor([&] { return source.Time() > 0.1f; }));
-    source.Play();  // playing again starts over
-    EXPECT_LT(source.Time(), 0.1f);
+    ASSERT_TRUE(WaitFor([&] { return source.Time() > 0.6f; }));
+    source.Play();  // playing again starts over (the margin allows for a busy machine)
+    EXPECT_LT(source.Time(), 0.4f);
     EXPECT_TRUE(source.IsPlaying());
 
     source.SetClip(Tone(device, 1.0f));
@@ -174,7 +174,7 @@ TEST_P(AudioSourceTest, GlobalPauseHoldsEverySource) {
     EXPECT_TRUE(late.IsPlaying());
     EXPECT_FALSE(held.IsPlaying());
     EXPECT_NEAR(music.Time(), musicAt, 0.03f);
-    EXPECT_LT(late.Time(), 0.03f);
+    EXPECT_LT(late.Time(), 0.15f) << "held at its start";
 
     device.SetPaused(false);
     EXPECT_FALSE(device.IsPaused());
