@@ -12,7 +12,7 @@ namespace {
 // How far back a quad may look for a batch to join; bounds the cost of a pathological pass.
 constexpr size_t kLookBack = 32;
 
-uint32_t Channel(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint32_t Channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
 bool SameRect(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;

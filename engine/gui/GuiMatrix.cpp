@@ -5,18 +5,6 @@
 
 namespace vex {
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.Right(), b.Right()), y1 = std::min(a.Bottom(), b.Bottom());
-    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-
-Rect Union(const Rect& a, const Rect& b) {
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.Right(), b.Right()), y1 = std::max(a.Bottom(), b.Bottom());
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 GuiMatrix GuiMatrix::Rotation(float degrees, Vec2 pivot) {
     const float r = degrees * 3.14159265358979f / 180.f;
     const float cs = std::cos(r), sn = std::sin(r);

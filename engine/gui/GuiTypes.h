@@ -24,8 +24,19 @@ struct Rect {
     bool Empty() const { return !(width > 0 && height > 0); }
 };
 
-Rect Intersect(const Rect& a, const Rect& b);
-Rect Union(const Rect& a, const Rect& b);
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    const float x1 = a.Right() < b.Right() ? a.Right() : b.Right();
+    const float y1 = a.Bottom() < b.Bottom() ? a.Bottom() : b.Bottom();
+    return {x0, y0, x1 > x0 ? x1 - x0 : 0.f, y1 > y0 ? y1 - y0 : 0.f};
+}
+
+inline Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+    const float x1 = a.Right() > b.Right() ? a.Right() : b.Right();
+    const float y1 = a.Bottom() > b.Bottom() ? a.Bottom() : b.Bottom();
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 // RGBA, each channel 0..1.
 struct Color {

@@ -91,6 +91,46 @@ float GlyphCache::Kerning(FontId font, int pixelSize, uint32_t left, uint32_t ri
     return value;
 }
 
+GlyphSizeTable& GlyphCache::Table(FontId font, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    if (lastTable_ && lastTable_->font == font && lastTable_->pixelSize == pixelSize) return *lastTable_;
+    auto& slot = tables_[GlyphKey(font, pixelSize, 0)];
+    if (!slot) {
+        slot = std::make_unique<GlyphSizeTable>();
+        slot->font = font;
+        slot->pixelSize = pixelSize;
+        const FontFace* face = Font(font);
+        slot->hasKerning = face && face->HasKerning();
+    }
+    lastTable_ = slot.get();
+    return *slot;
+}
+
+const Glyph& GlyphCache::Get(GlyphSizeTable& table, uint32_t codePoint) {
+    if (codePoint < GlyphSizeTable::kFastRange) {
+        if (const Glyph* g = table.fast[codePoint]) return *g;
+        const Glyph& g = Get(table.font, table.pixelSize, codePoint);
+        table.fast[codePoint] = &g;
+        return g;
+    }
+    return Get(table.font, table.pixelSize, codePoint);
+}
+
+float GlyphCache::Kerning(GlyphSizeTable& table, uint32_t leftCp, const Glyph& left, uint32_t rightCp,
+                          const Glyph& right) {
+    if (!table.hasKerning || left.glyphIndex == 0 || right.glyphIndex == 0) return 0;
+    constexpr uint32_t n = GlyphSizeTable::kFastRange;
+    if (leftCp >= n || rightCp >= n) return Kerning(table.font, table.pixelSize, left.glyphIndex, right.glyphIndex);
+    if (table.fastKerning.empty()) table.fastKerning.assign(size_t(n) * n, GlyphSizeTable::kUnknownKerning);
+    int8_t& slot = table.fastKerning[size_t(leftCp) * n + rightCp];
+    if (slot == GlyphSizeTable::kUnknownKerning) {
+        // Grid-fitted kerning is whole pixels; larger than a byte only for absurd sizes.
+        const float value = Kerning(table.font, table.pixelSize, left.glyphIndex, right.glyphIndex);
+        slot = static_cast<int8_t>(std::clamp(std::lround(value), -127l, 127l));
+    }
+    return slot;
+}
+
 const Glyph& GlyphCache::Get(FontId font, int pixelSize, uint32_t codePoint) {
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
     const uint64_t key = GlyphKey(font, pixelSize, codePoint);

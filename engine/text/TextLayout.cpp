@@ -38,14 +38,16 @@ void LayoutLines(const TextFont& f, std::string_view text, float maxWidth, std::
     size_t lineStart = 0;
     size_t pos = 0;
     float pen = 0;
-    uint32_t previous = 0;
+    GlyphSizeTable& table = f.cache->Table(f.font, f.pixelSize);
+    const Glyph* previous = nullptr;
+    uint32_t previousCp = 0;
     size_t breakAt = kNone;  // first space of the last run of spaces on this line
     float widthAtBreak = 0;
     bool inSpaces = false;
     auto startLine = [&](size_t at) {
         lineStart = pos = at;
         pen = 0;
-        previous = 0;
+        previous = nullptr;
         breakAt = kNone;
         inSpaces = false;
     };
@@ -57,8 +59,8 @@ void LayoutLines(const TextFont& f, std::string_view text, float maxWidth, std::
             startLine(pos);
             continue;
         }
-        const Glyph& g = f.cache->Get(f.font, f.pixelSize, cp);
-        const float kern = previous ? f.cache->Kerning(f.font, f.pixelSize, previous, g.glyphIndex) : 0;
+        const Glyph& g = f.cache->Get(table, cp);
+        const float kern = previous ? f.cache->Kerning(table, previousCp, *previous, cp, g) : 0;
         const float end = pen + kern + g.advance;
         if (cp == ' ') {
             // Spaces never force a wrap; a line may break at the first of them.
@@ -68,7 +70,8 @@ void LayoutLines(const TextFont& f, std::string_view text, float maxWidth, std::
             }
             inSpaces = true;
             pen = end;
-            previous = g.glyphIndex;
+            previous = &g;
+            previousCp = cp;
             continue;
         }
         if (wrap && end > maxWidth && at > lineStart) {
@@ -85,7 +88,8 @@ void LayoutLines(const TextFont& f, std::string_view text, float maxWidth, std::
         }
         inSpaces = false;
         pen = end;
-        previous = g.glyphIndex;
+        previous = &g;
+        previousCp = cp;
     }
     out.push_back({lineStart, text.size(), pen});
 }

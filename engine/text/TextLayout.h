@@ -33,15 +33,18 @@ struct TextLine {
 template <class Fn>
 float ForEachGlyph(const TextFont& f, std::string_view line, Fn&& fn) {
     float pen = 0;
-    uint32_t previous = 0;
+    GlyphSizeTable& table = f.cache->Table(f.font, f.pixelSize);
+    const Glyph* previous = nullptr;
+    uint32_t previousCp = 0;
     for (size_t i = 0; i < line.size();) {
         const size_t at = i;
         const uint32_t cp = DecodeUtf8(line, i);
-        const Glyph& g = f.cache->Get(f.font, f.pixelSize, cp);
-        if (previous) pen += f.cache->Kerning(f.font, f.pixelSize, previous, g.glyphIndex);
+        const Glyph& g = f.cache->Get(table, cp);
+        if (previous) pen += f.cache->Kerning(table, previousCp, *previous, cp, g);
         fn(g, pen, cp, at);
         pen += g.advance;
-        previous = g.glyphIndex;
+        previous = &g;
+        previousCp = cp;
     }
     return pen;
 }
