@@ -25,8 +25,11 @@
 //   the keyboard, but still count for PointerOverGui.
 //
 // Keyboard: the focused control (a text field clicked or focused by name) receives the typed
-// text and editing keys. Clicking anywhere else, Escape, or not drawing the field for a frame
-// drops the focus; Tab moves it to the next text field of the frame.
+// text and editing keys (KeyboardUsed() then tells screen shortcuts to stay quiet). Clicking
+// anywhere else, Escape, disabling the field or not drawing it for a frame drops the focus; Tab
+// moves it to the next text field of the frame. Fields have a cursor but no selection: Copy and
+// Cut take the whole text, Paste inserts at the cursor (line breaks dropped, length limit kept).
+// The platform shows its on-screen keyboard while HasKeyboardFocus() is true.
 //
 // Colours: every drawing is tinted by Color(); backgrounds also by BackgroundColor(), text by
 // ContentColor().
@@ -145,9 +148,12 @@ public:
     // Marks this frame's pointer, wheel and key events as used (nothing after reacts to them).
     void UseEvent();
     bool WheelUsed() const { return wheelUsed_; }
+    bool KeyboardUsed() const { return keysUsed_; }
 
     // Groups: BeginGroup moves the origin to the rectangle's corner and clips to it.
-    // BeginClip does the same with a scroll offset; both nest and must be paired.
+    // BeginClip does the same with a scroll offset; both nest and must be paired (EndFrame
+    // closes any left open). The clip is the screen-aligned bounding box of the rectangle
+    // under the matrix in force at BeginClip, exact unless the matrix rotates.
     void BeginGroup(const Rect& rect) { BeginClip(rect, {}); }
     void EndGroup() { EndClip(); }
     void BeginClip(const Rect& rect, Vec2 scroll = {});

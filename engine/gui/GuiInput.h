@@ -35,7 +35,7 @@ struct GuiInput {
     Vec2 pointer;
     bool pointerPresent = true;  // false when the mouse left the window / no finger is down
     bool pointerDown = false;    // the button or finger went down during this frame
-    bool pointerHeld = false;    // it is down at the end of this frame
+    bool pointerHeld = false;    // it is down at the end of this frame (also in the down frame)
     bool pointerUp = false;      // it went up during this frame
     bool touch = false;          // the pointer is a finger: no hover
     Vec2 wheel;                  // wheel steps this frame (y > 0: away from the player)

@@ -139,6 +139,12 @@ const Glyph& GlyphCache::Get(FontId font, int pixelSize, uint32_t codePoint) {
 }
 
 Glyph GlyphCache::Rasterise(FontId font, int pixelSize, uint32_t codePoint) {
+    if (codePoint < 0x20 || codePoint == 0x7F) {
+        // Control characters (a stray '\r' from a file) take no room and draw nothing.
+        Glyph none;
+        none.present = none.inAtlas = true;
+        return none;
+    }
     FT_Face ft = static_cast<FT_Face>(SizedFace(font, pixelSize));
     const uint32_t index = ft ? FT_Get_Char_Index(ft, codePoint) : 0;
     if (!ft || index == 0) return FallbackBox(pixelSize);

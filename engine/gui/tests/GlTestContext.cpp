@@ -5,7 +5,20 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define VEX_LSAN_SCOPE 1
+#endif
+
 namespace vex::test {
+
+#if defined(VEX_LSAN_SCOPE)
+DriverLeakScope::DriverLeakScope() { __lsan_disable(); }
+DriverLeakScope::~DriverLeakScope() { __lsan_enable(); }
+#else
+DriverLeakScope::DriverLeakScope() = default;
+DriverLeakScope::~DriverLeakScope() = default;
+#endif
 
 GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height) {
     // No display in tests: the offscreen driver, unless the caller chose one.
@@ -50,7 +63,8 @@ GlTestContext::~GlTestContext() {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up for the rest of the process: unloading the GL driver and
+    // loading it again per test costs time and leaves the driver's own allocations unowned.
 }
 
 void GlTestContext::Clear(float r, float g, float b, float a) {

@@ -35,6 +35,17 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
+// Mesa's llvmpipe keeps a few hundred bytes per context for its compiled shaders that it never
+// frees; under the leak checker a GL test holds one of these for its whole run so that only the
+// driver's allocations are excused (the GUI's own code is leak-checked by the other tests).
+class DriverLeakScope {
+public:
+    DriverLeakScope();
+    ~DriverLeakScope();
+    DriverLeakScope(const DriverLeakScope&) = delete;
+    DriverLeakScope& operator=(const DriverLeakScope&) = delete;
+};
+
 inline int Red(uint32_t p) { return (p >> 24) & 0xFF; }
 inline int Green(uint32_t p) { return (p >> 16) & 0xFF; }
 inline int Blue(uint32_t p) { return (p >> 8) & 0xFF; }

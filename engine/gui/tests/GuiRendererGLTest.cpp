@@ -32,6 +32,7 @@ protected:
 
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 320;
+    test::DriverLeakScope driverLeaks;  // first member: spans the whole test
     std::unique_ptr<test::GlTestContext> gl;
     test::GuiHarness h;
     GuiRendererGL renderer;

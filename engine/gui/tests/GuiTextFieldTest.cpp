@@ -155,6 +155,7 @@ TEST(GuiFocus, FocusByNameReachesTheNamedFieldWhereverItIsDrawn) {
     h.Frame(typing, draw);
     EXPECT_EQ(b, "ABC");
     EXPECT_EQ(a, "");
+    EXPECT_TRUE(h.gui.KeyboardUsed());  // screen shortcuts must not also see these keys
     // Asked after it was drawn: the keys of the next frame go there.
     h.Frame(test::MouseAt(0, 0), [&](Gui& gui) {
         draw(gui);
@@ -178,6 +179,8 @@ TEST(GuiFocus, FocusByNameReachesTheNamedFieldWhereverItIsDrawn) {
         gui.FocusControl("");
     });
     EXPECT_EQ(h.gui.FocusedControl(), "");
+    h.Frame(typing, draw);
+    EXPECT_FALSE(h.gui.KeyboardUsed());
     h.Frame(test::MouseAt(0, 0), [&](Gui& gui) {
         gui.FocusControl("Nowhere");
         draw(gui);

@@ -62,6 +62,9 @@ TEST_F(TextLayoutTest, MissingLettersBecomeBoxesAndBrokenFontsStillMeasure) {
     EXPECT_GT(g.advance, 0);
     EXPECT_GT(MeasureLine(At(20), "a\xE4\xB8\x80" "b"), MeasureLine(At(20), "ab"));
 
+    // Control characters are invisible rather than boxes.
+    EXPECT_EQ(MeasureLine(At(20), "a\rb\x01"), MeasureLine(At(20), "ab"));
+
     auto broken = std::make_unique<FontFace>();
     EXPECT_FALSE(broken->LoadBytes({1, 2, 3, 4}));
     EXPECT_FALSE(broken->Error().empty());
