@@ -46,10 +46,36 @@ void FleetGrid::Ensure(int32_t owner, const std::vector<Fleet*>& fleets) {
     o.items.resize(scratch_.size());
     cursor_.assign(o.start.begin(), o.start.end());
     for (size_t i = 0; i < scratch_.size(); ++i) o.items[cursor_[cellOf_[i]]++] = scratch_[i];
+    // Fleets fly in tight streams: a cell's bounding box rules most of its fleets in or out at
+    // once, and most points have none of the owner's fleets anywhere near.
+    o.near.assign(cells, 0);
+    o.boxes.resize(cells * 4);
+    for (int z = 0; z < height_; ++z)
+        for (int x = 0; x < width_; ++x) {
+            const size_t c = static_cast<size_t>(z) * width_ + x;
+            if (o.start[c] == o.start[c + 1]) continue;
+            float* box = &o.boxes[c * 4];
+            box[0] = box[2] = o.items[o.start[c]].x;
+            box[1] = box[3] = o.items[o.start[c]].z;
+            for (uint32_t i = o.start[c]; i < o.start[c + 1]; ++i) {
+                box[0] = std::min(box[0], o.items[i].x);
+                box[1] = std::min(box[1], o.items[i].z);
+                box[2] = std::max(box[2], o.items[i].x);
+                box[3] = std::max(box[3], o.items[i].z);
+            }
+            for (int nz = std::max(z - 1, 0); nz <= std::min(z + 1, height_ - 1); ++nz)
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width_ - 1); ++nx)
+                    o.near[static_cast<size_t>(nz) * width_ + nx] = 1;
+        }
 }
 
 const Fleet* FleetGrid::FindInCell(const Owner& o, int x, int z, Vec3 point, int32_t owner, float r2) const {
     const size_t c = static_cast<size_t>(z) * width_ + x;
+    if (o.start[c] == o.start[c + 1]) return nullptr;
+    const float* box = &o.boxes[c * 4];
+    const float bx = std::max({box[0] - point.x, 0.0f, point.x - box[2]});
+    const float bz = std::max({box[1] - point.z, 0.0f, point.z - box[3]});
+    if (bx * bx + bz * bz > r2) return nullptr;
     for (uint32_t i = o.start[c]; i < o.start[c + 1]; ++i) {
         const Item& it = o.items[i];
         const float dx = it.x - point.x, dz = it.z - point.z;
@@ -66,6 +92,7 @@ const Fleet* FleetGrid::FindWithin(Vec3 point, int32_t owner, float radius) cons
     const Owner& o = owners_[owner];
     if (o.start.empty() || o.items.empty()) return nullptr;
     const int cx = CellX(point.x), cz = CellZ(point.z);
+    if (!o.near[static_cast<size_t>(cz) * width_ + cx]) return nullptr;
     const float r2 = radius * radius;
     if (const Fleet* f = FindInCell(o, cx, cz, point, owner, r2)) return f;
     for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, height_ - 1); ++z)

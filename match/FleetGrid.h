@@ -37,6 +37,8 @@ private:
         bool dirty = true;
         std::vector<uint32_t> start;  // per cell: first index into items, plus one end entry
         std::vector<Item> items;
+        std::vector<uint8_t> near;  // per cell: the 3 x 3 cells around it hold any fleet
+        std::vector<float> boxes;   // per cell: minX, minZ, maxX, maxZ of its fleets
     };
 
     int CellX(float x) const;
