@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "bench/json/AllocationCounter.h"
 #include "bench/json/StateRecords.h"
 #include "engine/json/JsonCodec.h"
 
@@ -131,12 +132,16 @@ void BM_FromJson(benchmark::State& state) {
     const std::string& text = StateText();
     JsonReader reader;
     Message message;  // kept between frames, as the online mirror keeps its copy
+    if (!reader.Read(text, message)) state.SkipWithError(reader.Error().c_str());  // settle
+    size_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
         if (!reader.Read(text, message)) state.SkipWithError(reader.Error().c_str());
         benchmark::DoNotOptimize(message.fleets.data());
     }
+    size_t allocations = AllocationCount() - allocationsBefore;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["fleets"] = double(message.fleets.size());
+    state.counters["allocs/decode"] = double(allocations) / double(state.iterations());
 }
 
 void BM_ToJson(benchmark::State& state) {

@@ -170,6 +170,28 @@ T& Proto() {
     return proto;
 }
 
+// Pointers to the default record's fields in Fields order: where Store finds the default of a
+// field whose key is missing.
+struct CollectFields {
+    std::vector<const void*>& out;
+    template <class F>
+    void operator()(std::string_view, F& field) {
+        out.push_back(&field);
+    }
+};
+
+template <class T>
+const void* const* DefaultFields() {
+    static const std::vector<const void*> fields = [] {
+        std::vector<const void*> list;
+        CollectFields collect{list};
+        Proto<T>().Fields(collect);
+        list.push_back(nullptr);  // a record without fields still has a valid table
+        return list;
+    }();
+    return fields.data();
+}
+
 // Finds keys in an object. Records are written in declared order, so the next key is almost
 // always the one asked for; anything else falls back to a search of the whole object.
 class FieldCursor {
@@ -341,19 +363,28 @@ bool Check(Element e, ReadPass& pass) {
     }
 }
 
-// Store runs only on a checked element and a destination holding the type's defaults; next
-// walks the slots Check left.
+// Store runs only on a checked element and sets every part of the destination, whatever it
+// held: a missing key takes its default. So a record read every frame keeps its lists and the
+// records in them, with their own lists and texts, and their memory with them.
 template <class T>
 void Store(Element e, T& out, SlotReader& slots);
 
 struct StoreFields {
     SlotReader& slots;
+    const void* const* defaults;
 
     template <class F>
     void operator()(std::string_view, F& field) {
-        if (slots.next == slots.end) return;  // only a Fields that changed its list gets here
-        const FieldSlot& slot = *slots.next++;
-        if (slot.present) Store(slot.value, field, slots);
+        const F& fallback = *static_cast<const F*>(*defaults++);
+        // Running out of slots only happens to a Fields that changed its list.
+        if (slots.next != slots.end) {
+            const FieldSlot& slot = *slots.next++;
+            if (slot.present) {
+                Store(slot.value, field, slots);
+                return;
+            }
+        }
+        field = fallback;
     }
 };
 
@@ -392,7 +423,7 @@ void Store(Element e, T& out, SlotReader& slots) {
             }
         }
     } else if constexpr (JsonRecord<T>) {
-        StoreFields visitor{slots};
+        StoreFields visitor{slots, DefaultFields<T>()};
         out.Fields(visitor);
     } else {
         static_assert(kUnsupported<T>, "JSON codec: unsupported field type");
@@ -407,9 +438,6 @@ bool Decode(Element root, T& out, std::string* error, ReadPass& pass) {
         if (error) *error = DescribeFault(pass.fault);
         return false;
     }
-    // Copy-assigning the defaults keeps the capacity of out's lists, so a decode every frame
-    // into the same record settles into reusing its memory.
-    out = Proto<T>();
     SlotReader slots{pass.slots.data(), pass.slots.data() + pass.used};
     Store(root, out, slots);
     if (error) error->clear();

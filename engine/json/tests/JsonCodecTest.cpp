@@ -54,6 +54,27 @@ TEST(JsonCodec, RoundTripsNestedRecordsAndLists) {
     EXPECT_EQ(ToJson(back), text);  // byte-identical a second time
 }
 
+// Thousands of records: the reader's bookkeeping grows while nested records are being read.
+TEST(JsonCodec, RoundTripsASnapshotWithThousandsOfRecords) {
+    Snapshot s = testrec::SampleSnapshot();
+    for (int i = 0; i < 3000; ++i) {
+        Planet p;
+        p.id = i;
+        p.ships = i * 7;
+        p.x = static_cast<float>(i) / 7.0f;
+        for (int a = 0; a < i % 4; ++a) p.attackers.push_back({a + 1, i + a});
+        p.seen[i % 9] = i;
+        s.planets.push_back(p);
+    }
+    JsonReader reader;
+    Snapshot back;
+    ASSERT_TRUE(reader.Read(ToJson(s), back)) << reader.Error();
+    EXPECT_EQ(back, s);
+    Scalars other;  // another record type through the same reader
+    ASSERT_TRUE(reader.Read(R"({"i32":5})", other)) << reader.Error();
+    EXPECT_EQ(other.i32, 5);
+}
+
 TEST(JsonCodec, RoundTripsEmptyListsAndTopLevelLists) {
     Snapshot s;
     s.winner = 0;
@@ -130,6 +151,15 @@ TEST(JsonCodec, ReusedReaderAndRecordCarryNothingOver) {
     expected.planets[0].id = 3;
     EXPECT_EQ(s, expected);
     EXPECT_TRUE(reader.Error().empty());
+
+    // Records kept in a list are rewritten whole, optionals inside them too.
+    ASSERT_TRUE(reader.Read(ToJson(testrec::SampleSnapshot()), s)) << reader.Error();
+    ASSERT_TRUE(s.players[0].cosmetics.has_value());
+    ASSERT_TRUE(reader.Read(R"({"players":[{"cosmetics":{"title":"t"}},{"id":4}]})", s)) << reader.Error();
+    ASSERT_EQ(s.players.size(), 2u);
+    EXPECT_EQ(s.players[0], (Player{0, "", testrec::Loadout{"frame_recruit", "t"}}));
+    EXPECT_EQ(s.players[1], (Player{4, "", std::nullopt}));
+    EXPECT_TRUE(s.planets.empty());
 }
 
 TEST(JsonCodec, DecodesFromAnElementParsedBefore) {
