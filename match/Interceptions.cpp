@@ -18,11 +18,12 @@ const RouteForce* Match::FindGroup(int64_t key) const {
 }
 
 RouteForce& Match::GroupFor(Fleet& f) {
-    const int64_t key = RouteKey(*f.source, *f.target, f.owner);
     // A fleet's route never changes, so the group found once is remembered on the fleet.
-    if (f.routeGroup >= 0 && f.routeGroup < static_cast<int32_t>(interceptionGroups.size()) &&
-        interceptionGroups[f.routeGroup].key == key)
-        return interceptionGroups[f.routeGroup];
+    if (f.routeGroup >= 0 && f.routeGroup < static_cast<int32_t>(interceptionGroups.size())) {
+        RouteForce& g = interceptionGroups[f.routeGroup];
+        if (g.owner == f.owner && g.source == f.source && g.target == f.target) return g;
+    }
+    const int64_t key = RouteKey(*f.source, *f.target, f.owner);
     auto [it, added] = groupIndex_.try_emplace(key, static_cast<int32_t>(interceptionGroups.size()));
     if (added) {
         RouteForce g;

@@ -228,8 +228,13 @@ private:
     float speed_[kPlayerSlots] = {};
     std::vector<Planet*> localPlanets_;
     mutable std::vector<Planet*> ownedScratch_;
+    struct SightCentre {
+        float x, z, reachSq;
+    };
+    mutable std::vector<SightCentre> sightCentres_;
     std::vector<char> fleetSeenScratch_;
-    void FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen) const;
+    // showBodies: also set each fleet's `shown` (the local player's view).
+    void FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen, bool showBodies = false) const;
 
     // Caches behind the visibility queries, rebuilt when what they summarise has changed.
     mutable FleetGrid fleetGrid_;

@@ -59,23 +59,25 @@ struct Planet {
 };
 
 // A group of ships in flight or waiting at a planet. Every local order launches one-ship fleets.
+// The fields every frame reads come first, so a fleet's hot part shares one cache line.
 struct Fleet {
-    int32_t netId = 0;
-    Vec3 netPosition;
     Vec3 pos;  // the fighter's position
-    bool shown = false;
-    Planet* target = nullptr;
-    Planet* source = nullptr;
     int32_t owner = 0;
     int32_t ships = 0;
     float delay = 0;
+    Planet* target = nullptr;
+    Planet* source = nullptr;
     bool intercepting = false;
 
     // Bookkeeping of the rules, not part of the record's meaning.
-    uint32_t serial = 0;         // unique per match, lets the client pair visuals with fleets
     bool inFlight = false;       // in the match's `fleets` list
-    uint32_t claimedFrame = 0;   // frame stamp: taken into a battle in space this frame
+    bool shown = false;          // the fighter is shown to the local player (visibility)
     int32_t routeGroup = -1;     // cached index into the route groups
+    uint32_t claimedFrame = 0;   // stamp: taken into a battle in space this frame
+    uint32_t serial = 0;         // unique per match, lets the client pair visuals with fleets
+
+    int32_t netId = 0;
+    Vec3 netPosition;
 };
 
 // One owner's fleets on one directed route, refilled every frame.

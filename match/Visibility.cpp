@@ -53,7 +53,7 @@ bool Match::FleetSeenBy(const Fleet& f, int32_t player, const std::vector<Planet
     return TroopsSee(f.pos, player);
 }
 
-void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen) const {
+void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen, bool showBodies) const {
     seen.resize(fleets.size());
     if (player < 0 || player > kMaxPlayers) {
         std::fill(seen.begin(), seen.end(), 0);
@@ -61,18 +61,22 @@ void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std:
     }
     EnsureAttackerMasks();
     EnsureFleetGrid(player);
+    // The few planet centres that reveal fleets around them, with their reach, side by side.
+    sightCentres_.clear();
+    for (const Planet* p : owned) sightCentres_.push_back({p->pos.x, p->pos.z, 100.0f});
+    for (const Planet* p : attackerPlanets_[player]) sightCentres_.push_back({p->pos.x, p->pos.z, 36.0f});
     const Fleet* watcher = nullptr;
     for (size_t i = 0; i < fleets.size(); ++i) {
         const Fleet& f = *fleets[i];
         bool shown = f.inFlight && f.ships > 0 && f.owner == player;
         if (f.inFlight && f.ships > 0 && !shown) {
-            for (const Planet* p : owned)
-                if (Within(p->pos, f.pos, 10.0f)) {
+            for (const SightCentre& c : sightCentres_) {
+                const float dx = c.x - f.pos.x, dz = c.z - f.pos.z;
+                if (dx * dx + dz * dz <= c.reachSq) {
                     shown = true;
                     break;
                 }
-            for (const Planet* p : attackerPlanets_[player])
-                if (!shown && Within(p->pos, f.pos, 6.0f)) shown = true;
+            }
             if (!shown) {
                 // Fleets of one order fly together and stand together in the list: the watcher
                 // that saw the previous fleet almost always sees this one too.
@@ -86,6 +90,7 @@ void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std:
             }
         }
         seen[i] = shown;
+        if (showBodies && f.inFlight) fleets[i]->shown = shown;
     }
 }
 
@@ -110,9 +115,7 @@ void Match::RefreshVisibility() {
     for (auto& p : planets) p->shown = VisibleTo(*p, localPlayer);
 
     OwnedPlanets(localPlayer, localPlanets_);
-    FleetsSeenBy(localPlayer, localPlanets_, fleetSeenScratch_);
-    for (size_t i = 0; i < fleets.size(); ++i)
-        if (fleets[i]->inFlight) fleets[i]->shown = fleetSeenScratch_[i];
+    FleetsSeenBy(localPlayer, localPlanets_, fleetSeenScratch_, true);
 }
 
 }  // namespace vex

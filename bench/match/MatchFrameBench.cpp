@@ -120,11 +120,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+            // With --benchmark_repetitions the medians speak; without, the single run.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!(r.run_type == Run::RT_Iteration || median) || r.iterations == 0) continue;
             const std::string name = r.benchmark_name();
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;
-            const int fleets = std::stoi(name.substr(slash + 1));
+            const int fleets = std::stoi(name.substr(slash + 1));  // stops at "_median" 
             const double ns = r.cpu_accumulated_time * 1e9 / static_cast<double>(r.iterations);
             if (name.rfind("BM_MatchFrame", 0) == 0) gFrameNs[fleets] = ns;
             if (name.rfind("BM_BareFleetLoop", 0) == 0) gBareNs[fleets] = ns;
