@@ -47,6 +47,17 @@ TEST(BotTurnTest, BotsActEveryTwoSecondsFromTheStart) {
     for (const Fleet* f : m.fleets) EXPECT_NE(f->owner, 1) << "the player is no bot";
 }
 
+TEST_F(BotsTest, ALessonTakesTheBotTurn) {
+    LayBots({{.x = 0, .z = 0, .owner = 2, .ships = 30}, {.x = 5, .z = 0, .owner = 0, .ships = 5}});
+    gate.active = true;
+    Run(3.0f, 0.25f);
+    EXPECT_TRUE(m.fleets.empty());
+    EXPECT_FLOAT_EQ(m.botTimer, 2.0f);
+    gate.active = false;
+    Run(2.0f, 0.25f);
+    EXPECT_EQ(SentTo(P(2)), 15);
+}
+
 TEST_F(BotsTest, DeadBotsAreSkipped) {
     LayBots({{.x = 0, .z = 0, .owner = 2, .ships = 30},
              {.x = 5, .z = 0, .owner = 0, .ships = 5},

@@ -208,6 +208,49 @@ TEST_F(InterceptionsTest, ABattleEndsWhenItsFleetsLeaveTheRadius) {
     EXPECT_TRUE(m.spaceSkirmishes.empty());
 }
 
+TEST_F(InterceptionsTest, EitherOwnerMayFlyTheLowerNumberedDirection) {
+    Route();
+    West(1, 10.5f, 3);
+    East(2, 9.5f, 5);
+    Frames(1);
+    ASSERT_EQ(m.spaceSkirmishes.size(), 1u);
+    EXPECT_EQ(m.spaceSkirmishes[0].a, 2);
+    EXPECT_EQ(m.spaceSkirmishes[0].b, 1);
+    EXPECT_EQ(m.spaceSkirmishes[0].source, &P(1));
+    EXPECT_EQ(m.spaceSkirmishes[0].shipsA, 5);
+    EXPECT_EQ(m.spaceSkirmishes[0].shipsB, 3);
+}
+
+TEST_F(InterceptionsTest, MeetingReachGrowsWithBothFleetsSpeeds) {
+    struct Case {
+        int32_t east, west;
+        bool opens;
+    };
+    // 1.32 apart: the admiral (2.75) and a 2.5 fleet reach 5.25 / 16 + 1 = 1.328; two 2.5
+    // fleets only 1.3125.
+    const Case cases[] = {{1, 2, true}, {2, 3, false}, {3, 1, true}, {4, 5, true}, {2, 4, false}};
+    for (const Case& c : cases) {
+        Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 20, .z = 0, .owner = 2}, {.x = 0, .z = 30, .owner = 3},
+             {.x = 0, .z = -30, .owner = 4}, {.x = -30, .z = 0, .owner = 5}});
+        East(c.east, 9.34f, 3);
+        West(c.west, 10.66f, 3);
+        Frames(1);
+        EXPECT_EQ(m.spaceSkirmishes.size(), c.opens ? 1u : 0u) << c.east << " against " << c.west;
+    }
+}
+
+TEST_F(InterceptionsTest, ThePlayerSeesSpaceBattlesHisTroopsAreNear) {
+    for (bool watching : {false, true}) {
+        Lay({{.x = 0, .z = 0, .owner = 2}, {.x = 20, .z = 0, .owner = 3}, {.x = -40, .z = 0, .owner = 1}});
+        East(2, 9.5f, 4);
+        West(3, 10.5f, 4);
+        if (watching) Fly(1, P(3), P(1), {10, 0, 2.5f}, 1, 100);  // 2.5 from the meeting point
+        Frames(8);
+        EXPECT_EQ(m.kills[2], 1);
+        EXPECT_EQ(CountEvents(MatchEventKind::InterceptionFire), watching ? 1 : 0) << watching;
+    }
+}
+
 TEST_F(InterceptionsTest, RouteKeyPacksSourceTargetAndOwner) {
     Route();
     EXPECT_EQ(Match::RouteKey(P(1), P(2), 3), (int64_t{1} << 32) | (int64_t{2} << 8) | 3);

@@ -68,6 +68,31 @@ TEST_F(MotherCaptureTest, HoldingAnEnemyMotherFiveSecondsEliminatesHim) {
     EXPECT_EQ(m.status, "Zdobądź planety matki przeciwników");
 }
 
+TEST_F(MotherCaptureTest, AHoldTheEliminatedPlayerWasRunningCarriesOnForTheCaptor) {
+    // Player 2 is holding player 3's mother when player 1 eliminates player 2: the hold goes
+    // on under player 1 and player 3 falls when it ends.
+    Land(1, P(2), 10);
+    Frames(4);  // player 1's hold of player 2's mother is 1 s old
+    P(5).ships = 0;
+    Land(2, P(5), 4);
+    ASSERT_EQ(P(5).owner, 2);
+    ASSERT_TRUE(P(5).captureActive);
+    Frames(16);
+    ASSERT_FALSE(m.alive[2]);
+    EXPECT_EQ(P(5).owner, 1);
+    EXPECT_TRUE(P(5).captureActive) << "the hold was not finished";
+    EXPECT_EQ(P(5).captureReturnOwner, 3);
+    EXPECT_TRUE(m.alive[3]);
+    EXPECT_TRUE(m.running);
+    Frames(3);
+    EXPECT_TRUE(m.alive[3]);
+    Frames(1);
+    EXPECT_FALSE(m.alive[3]);
+    EXPECT_EQ(m.eliminations[1], 2);
+    EXPECT_FALSE(m.running);
+    EXPECT_EQ(m.status, "ZWYCIĘSTWO");
+}
+
 TEST_F(MotherCaptureTest, AttackersFreezeTheHoldCountdown) {
     Land(1, P(2), 10);
     Frames(8);  // 2 s

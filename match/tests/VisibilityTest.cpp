@@ -93,6 +93,40 @@ TEST_F(VisibilityTest, FleetsInFlightSeeThreeAround) {
     EXPECT_FALSE(m.TroopsSee({30, 0, 0}, 2));
 }
 
+TEST_F(VisibilityTest, SightMovesWithTheFleets) {
+    // Two owners' fleets fly past a neutral planet; each sees it only while within 3.
+    Lay({{.x = -20, .z = 0, .owner = 1}, {.x = 40, .z = 0, .owner = 0}, {.x = 10, .z = 0, .owner = 0}, {.x = 0, .z = -30, .owner = 2}});
+    Planet& watched = P(3);
+    m.matchCommanders[1] = 1;
+    m.matchCommanders[2] = 1;  // both at 2.5 per second
+    Fly(1, P(1), P(2), {0, 0, 0}, 1);
+    Fly(2, P(4), P(2), {0, 0, 1}, 1);
+    int seenBy1 = 0, seenBy2 = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step(0.05f);
+        const float d1 = SqrDistance(m.fleets[0]->pos, watched.pos);
+        const float d2 = SqrDistance(m.fleets[1]->pos, watched.pos);
+        // The queries for one owner must not answer from the other's or from old positions.
+        EXPECT_EQ(m.TroopsSee(watched.pos, 2), d2 <= 9.0f) << "frame " << i;
+        EXPECT_EQ(m.VisibleTo(watched, 1), d1 <= 9.0f) << "frame " << i;
+        EXPECT_EQ(watched.shown, d1 <= 9.0f) << "frame " << i;
+        seenBy1 += d1 <= 9.0f;
+        seenBy2 += d2 <= 9.0f;
+    }
+    EXPECT_GT(seenBy1, 10);
+    EXPECT_GT(seenBy2, 10);
+    EXPECT_FALSE(watched.discovered[1]);
+}
+
+TEST_F(VisibilityTest, SightEndsWithTheFleetThatGaveIt) {
+    Lay({{.x = -20, .z = 0, .owner = 1}, {.x = 10, .z = 0, .owner = 0}, {.x = 12, .z = 4, .owner = 2, .kind = "emp"}});
+    Fly(1, P(1), P(2), {9, 0, 0}, 1, 100);
+    ASSERT_TRUE(m.TroopsSee(P(2).pos, 1));
+    m.UseEmp(&P(3), {9, 0, 0});
+    EXPECT_FALSE(m.TroopsSee(P(2).pos, 1));
+    EXPECT_FALSE(m.VisibleTo(P(2), 1));
+}
+
 TEST_F(VisibilityTest, ShipsLessFleetsSeeNothingAndAreNeverShown) {
     Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 0}, {.x = -30, .z = 0, .owner = 2}});
     Fleet* mine = Fly(1, P(1), P(2), {30, 0, 0}, 0, 100);
