@@ -197,7 +197,6 @@ TEST_F(FleetOrdersTest, ShipsLeaveInRowsOfFive) {
     EXPECT_EQ(m.status, "Wysłano 12 statków");
     EXPECT_EQ(CountEvents(MatchEventKind::FleetLaunched), 12);
     EXPECT_EQ(CountEvents(MatchEventKind::SoundDispatch), 1);
-    EXPECT_EQ(gate.sends, 1);
 
     // The first row flies at once; the second waits 0.08 s and the third 0.16 s.
     Step(0.05f);
@@ -208,6 +207,17 @@ TEST_F(FleetOrdersTest, ShipsLeaveInRowsOfFive) {
     EXPECT_FLOAT_EQ(m.fleets[10]->pos.x, (dir * 1.4f + side * -0.32f).x);
     Step(0.07f);
     EXPECT_NE(m.fleets[10]->pos.x, (dir * 1.4f + side * -0.32f).x);
+}
+
+TEST_F(FleetOrdersTest, ALessonCountsOnlyThePlayersSends) {
+    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 40}, {.x = 5, .z = 0, .owner = 0, .ships = 5}, {.x = 0, .z = 5, .owner = 2, .ships = 40}});
+    ASSERT_TRUE(m.Send(&P(1), &P(2), true));
+    EXPECT_EQ(gate.sends, 0) << "no lesson is running";
+    gate.active = true;
+    ASSERT_TRUE(m.Send(&P(1), &P(2), true));
+    EXPECT_EQ(gate.sends, 1);
+    ASSERT_TRUE(m.Send(&P(3), &P(2), true));
+    EXPECT_EQ(gate.sends, 1) << "another player's order is not the lesson's business";
 }
 
 TEST_F(FleetOrdersTest, ABotsOrderMakesNoDispatchSound) {

@@ -93,6 +93,19 @@ TEST_F(MotherCaptureTest, AHoldTheEliminatedPlayerWasRunningCarriesOnForTheCapto
     EXPECT_EQ(m.status, "ZWYCIĘSTWO");
 }
 
+TEST_F(MotherCaptureTest, ATakenMotherAlwaysReturnsToItsHome) {
+    // Player 2's mother is in player 3's hands without a hold (as a lesson or the server may
+    // leave it); when player 1 takes it, a failed hold gives it back to player 2.
+    m.SetOwner(P(2), 3, false);
+    ASSERT_FALSE(P(2).captureActive);
+    Land(1, P(2), 4);
+    ASSERT_EQ(P(2).owner, 1);
+    EXPECT_EQ(P(2).captureReturnOwner, 2);
+    EXPECT_EQ(m.DisplayOwner(P(2)), 2);
+    ASSERT_TRUE(m.Send(&P(2), &P(3), false));
+    EXPECT_EQ(P(2).owner, 2);
+}
+
 TEST_F(MotherCaptureTest, AttackersFreezeTheHoldCountdown) {
     Land(1, P(2), 10);
     Frames(8);  // 2 s

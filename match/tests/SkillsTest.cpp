@@ -219,6 +219,16 @@ TEST_F(SkillsTest, EmpWitnessAndSparks) {
     m.UseEmp(&P(3), {60, 0, 0});
     EXPECT_EQ(m.status, "");
     EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 1);
+    // The witness distance is 16 from the pulse's centre.
+    P(2).cooldown = 0;
+    m.UseEmp(&P(2), {0, 0, 16});
+    EXPECT_EQ(m.status, "Zaobserwowano impuls EMP przeciwnika");
+    EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 2);
+    m.status = "";
+    P(2).cooldown = 0;
+    m.UseEmp(&P(2), {0, 0, -16.01f});
+    EXPECT_EQ(m.status, "");
+    EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 2);
 
     // Sparks only for fleets the player sees, at most 60.
     Skills();
@@ -316,6 +326,31 @@ TEST_F(SkillsTest, DefensiveSalvoOnlyHitsHostileAttackers) {
     EXPECT_EQ(m.kills[1], 1);
 }
 
+TEST_F(SkillsTest, DefensiveSalvoHitsAtLeastOneShip) {
+    Freeze(Mother());
+    Land(2, Mother(), 1);
+    ASSERT_TRUE(m.UseCannon(&Cannon(), &Mother()));
+    Run(1.2f);
+    EXPECT_TRUE(Mother().attackers.empty()) << "max(1, 1 / 2): one ship";
+    EXPECT_EQ(m.kills[1], 1);
+}
+
+TEST_F(SkillsTest, DefensiveSalvoSparesAlliedFleetsOnTheOrbit) {
+    m.gameMode = "2v2";
+    m.teamAlliances = true;
+    m.onlinePlayers = {{1, 1}, {3, 1}, {2, 2}};
+    Freeze(Mother());
+    Land(3, Mother(), 2);  // a team mate's fleet waiting there
+    Land(2, Mother(), 3);
+    ASSERT_EQ(m.HostileOrbitShips(Mother(), 1), 3);
+    ASSERT_TRUE(m.UseCannon(&Cannon(), &Mother()));
+    Run(1.2f);
+    ASSERT_EQ(Mother().attackers.size(), 2u);
+    EXPECT_EQ(Mother().attackers[0]->owner, 3);
+    EXPECT_EQ(Mother().attackers[0]->ships, 2);
+    EXPECT_EQ(Mother().attackers[1]->ships, 2);
+}
+
 TEST_F(SkillsTest, DefensiveSalvoEmptiesAttackersInListOrder) {
     Freeze(Mother());
     Land(2, Mother(), 1);
@@ -336,6 +371,10 @@ TEST_F(SkillsTest, CannonTargetRules) {
     EXPECT_FALSE(m.CanCannonTarget(&Shield(), &Enemy())) << "not a cannon";
     EXPECT_FALSE(m.CanCannonTarget(nullptr, &Enemy()));
     EXPECT_FALSE(m.CanCannonTarget(&Cannon(), nullptr));
+    Enemy().discovered[1] = false;
+    EXPECT_FALSE(m.CanCannonTarget(&Cannon(), &Enemy())) << "in range but out of sight";
+    Enemy().scannedUntil[1] = m.time + 1;
+    EXPECT_TRUE(m.CanCannonTarget(&Cannon(), &Enemy())) << "a scan is sight enough";
     Enemy().ships = 0;
     EXPECT_FALSE(m.CanCannonTarget(&Cannon(), &Enemy())) << "an empty enemy planet";
     Enemy().ships = 9;
