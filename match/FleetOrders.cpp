@@ -84,7 +84,8 @@ bool Match::Send(Planet* from, Planet* to, bool half, int32_t sender) {
         events.back().serial = f->serial;
     }
     if (sender == localPlayer) Emit(MatchEventKind::SoundDispatch, from, sender);
-    if (training) training->Sent(sender);
+    // Lessons count the player's own orders, and only while one runs.
+    if (sender == 1 && TrainingActive()) training->Sent(sender);
     status = "Wysłano " + std::to_string(n) + " statków";
     return true;
 }
