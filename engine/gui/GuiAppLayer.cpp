@@ -1,0 +1,51 @@
+#include "engine/gui/GuiAppLayer.h"
+
+#include "engine/app/App.h"
+#include "engine/gui/GuiInputBridge.h"
+
+namespace vex {
+
+namespace {
+GuiAppLayer* current = nullptr;
+}
+
+GuiAppLayer::GuiAppLayer() {
+    current = this;
+    gui_.SetClipboard(&clipboard_);
+}
+
+GuiAppLayer::~GuiAppLayer() {
+    if (current == this) current = nullptr;
+}
+
+GuiAppLayer* GuiAppLayer::Current() { return current; }
+
+bool GuiAppLayer::Init(const std::string& assetDir) {
+    error_.clear();
+    const std::string fonts = assetDir + "/Fonts/";
+    const bool fontsOk = gui_.LoadFonts(fonts + "VexSans.ttf", fonts + "VexSans-Bold.ttf") && gui_.Error().empty();
+    if (!fontsOk) error_ = "GUI font: " + gui_.Error();
+    rendererReady_ = renderer_.Init();
+    if (!rendererReady_) error_ += (error_.empty() ? "" : "; ") + renderer_.Error();
+    return fontsOk && rendererReady_;
+}
+
+void GuiAppLayer::BeginGui(App& app) {
+    const float height = float(app.ScreenHeight());
+    const bool touch = app.Options().mobilePreview;
+    gui_.BeginFrame(MakeGuiInput(app.GetInput(), height, app.GetScene().Clock().realTime, touch),
+                    float(app.ScreenWidth()), height);
+    inFrame_ = true;
+}
+
+void GuiAppLayer::EndGui(App& app) {
+    if (!inFrame_) return;
+    inFrame_ = false;
+    gui_.EndFrame();
+    if (rendererReady_) {
+        renderer_.Render(gui_.DrawData(), gui_.Atlas(), float(app.ScreenWidth()), float(app.ScreenHeight()),
+                         app.ScreenWidth(), app.ScreenHeight());
+    }
+}
+
+}  // namespace vex
