@@ -1,5 +1,7 @@
 #include "engine/gui/GuiAppLayer.h"
 
+#include <SDL.h>
+
 #include "engine/app/App.h"
 #include "engine/gui/GuiInputBridge.h"
 
@@ -25,8 +27,14 @@ bool GuiAppLayer::Init(const std::string& assetDir) {
     const std::string fonts = assetDir + "/Fonts/";
     const bool fontsOk = gui_.LoadFonts(fonts + "VexSans.ttf", fonts + "VexSans-Bold.ttf") && gui_.Error().empty();
     if (!fontsOk) error_ = "GUI font: " + gui_.Error();
-    rendererReady_ = renderer_.Init();
-    if (!rendererReady_) error_ += (error_.empty() ? "" : "; ") + renderer_.Error();
+    // GL calls without a context abort inside the loader, so ask SDL first.
+    if (!SDL_GL_GetCurrentContext()) {
+        rendererReady_ = false;
+        error_ += std::string(error_.empty() ? "" : "; ") + "GUI renderer: no GL context (call after App::Init)";
+    } else {
+        rendererReady_ = renderer_.Init();
+        if (!rendererReady_) error_ += (error_.empty() ? "" : "; ") + renderer_.Error();
+    }
     return fontsOk && rendererReady_;
 }
 

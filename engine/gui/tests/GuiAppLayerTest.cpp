@@ -60,6 +60,7 @@ TEST(GuiAppLayer, MissingFontsAreReportedButTheLayerStillWorks) {
     GuiAppLayer layer;
     EXPECT_FALSE(layer.Init("/nonexistent/assets"));
     EXPECT_NE(layer.Error().find("VexSans"), std::string::npos) << layer.Error();
+    EXPECT_NE(layer.Error().find("no GL context"), std::string::npos) << layer.Error();
     EXPECT_EQ(GuiAppLayer::Current(), &layer);
 }
 
