@@ -112,6 +112,8 @@ bool App::Init(std::string& error) {
         error = "renderer: " + error;
         return false;
     }
+    // Cameras with image passes draw off-screen first; give that picture the window's samples.
+    renderer_->SetImagePassSamples(samples_ > 1 ? samples_ : config_.antiAliasing);
     lastTicks_ = SDL_GetPerformanceCounter();
     running_ = true;
     return true;
@@ -130,6 +132,7 @@ void App::SetScreenSleep(bool allowed) {
 
 bool App::RequestAntiAliasing(int samples) {
     config_.antiAliasing = samples > 0 ? samples : 0;
+    if (renderer_) renderer_->SetImagePassSamples(config_.antiAliasing);
     return config_.antiAliasing == samples_;
 }
 

@@ -76,8 +76,9 @@ public:
     void SetScreenSleep(bool allowed);
     void SetTargetFrameRate(int fps) { config_.targetFrameRate = fps > 0 ? fps : 0; }
     int TargetFrameRate() const { return config_.targetFrameRate; }
-    // MSAA samples the window actually has, and a new request: the window keeps its samples,
-    // so a request applies when the next window opens; returns whether it already holds.
+    // MSAA samples the window actually has, and a new request. The request applies at once to
+    // the off-screen pictures of image passes; the window keeps the samples it was opened with
+    // (returns whether they already match).
     int AntiAliasing() const { return samples_; }
     bool RequestAntiAliasing(int samples);
     void SetTimeScale(double scale) { scene_->Clock().timeScale = scale >= 0 ? scale : 0; }

@@ -95,8 +95,11 @@ void Renderer::RenderScene(Scene& scene, int screenWidth, int screenHeight) {
 
 RenderTarget& Renderer::Intermediate(int index, int width, int height) {
     auto& rt = intermediates_[index];
-    if (!rt) rt = std::make_unique<RenderTarget>(width, height, "Image pass " + std::to_string(index));
+    // Only the first picture is drawn by cameras; the later stages are full-screen copies.
+    const int samples = index == 0 ? passSamples_ : 0;
+    if (!rt) rt = std::make_unique<RenderTarget>(width, height, "Image pass " + std::to_string(index), samples);
     rt->Resize(width, height);
+    rt->SetSamples(samples);
     return *rt;
 }
 
@@ -142,6 +145,7 @@ void Renderer::RenderCamera(Camera& camera, Scene& scene, int screenWidth, int s
 
     Collect(camera, scene);
     DrawBatches(camera, scene, width, height);
+    if (sceneTarget) sceneTarget->Resolve();
 
     for (size_t i = 0; i < passes.size(); ++i) {
         const bool last = i + 1 == passes.size();
@@ -471,6 +475,7 @@ void Renderer::Blit(const TexturePtr& source, RenderTarget* dest, Material* mate
     m.depthWrite = dw;
     m.cull = cm;
     DrawMesh(*fullscreen_, unitInstanceVbo_, 0, 1);
+    if (dest) dest->Resolve();
     InvalidateState();
 }
 

@@ -58,6 +58,11 @@ public:
     // Other GL users (the GUI) call this after drawing so cached bindings are not trusted.
     void InvalidateState();
 
+    // Multisampling of the picture that image passes read (the window's own samples do not
+    // reach it); 0 or 1: none.
+    void SetImagePassSamples(int samples) { passSamples_ = samples > 1 ? samples : 0; }
+    int ImagePassSamples() const { return passSamples_; }
+
 private:
     struct InstanceData {
         glm::mat4 model;
@@ -104,6 +109,7 @@ private:
     unsigned unitInstanceVbo_ = 0;
     uint64_t glGeneration_ = 0;
     std::unique_ptr<RenderTarget> intermediates_[2];
+    int passSamples_ = 0;
 
     std::vector<Item> items_;
     std::vector<InstanceData> instances_;

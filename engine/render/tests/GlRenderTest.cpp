@@ -178,6 +178,28 @@ TEST_F(GlRender, LitSphereIsBrightTowardsTheLight) {
     EXPECT_LT(left.g, 40);
 }
 
+TEST_F(GlRender, MultisampledTargetsSmoothEdgesAfterResolve) {
+    MeshRenderer* quad = CreatePrimitive(scene, PrimitiveShape::Quad, "quad", nullptr, Unlit(Color(1, 1, 1)));
+    quad->GetNode().SetLocalScale(5);
+    quad->GetNode().SetRotation(AngleAxisDegrees(30, kForward));  // slanted edges
+    cam->clearColor = Color(0, 0, 0, 1);
+    auto partial = [&] {
+        int n = 0;
+        for (const auto& p : Frame())
+            if (p.r != 0 && p.r != 255) ++n;
+        return n;
+    };
+    EXPECT_EQ(partial(), 0);
+    target->SetSamples(4);
+    EXPECT_GT(partial(), 20);
+    // Image passes read a multisampled picture when asked.
+    target->SetSamples(0);
+    cam->imagePasses.push_back({Material::Create("Vex/Blit"), true});
+    EXPECT_EQ(partial(), 0);
+    renderer->SetImagePassSamples(4);
+    EXPECT_GT(partial(), 20);
+}
+
 TEST(ShaderLookup, ReportsMissingBrokenAndUnsafeNames) {
     test::GlTestContext gl;
     ASSERT_TRUE(gl.Valid()) << gl.Error();
