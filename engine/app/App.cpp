@@ -166,7 +166,12 @@ void App::PollEvents() {
                     default: break;
                 }
                 break;
-            default: FeedSdlEvent(input_, e, width_, height_); break;
+            default: {
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(Win(window_), &ww, &wh);
+                FeedSdlEvent(input_, e, ww, wh, width_, height_);
+                break;
+            }
         }
     }
 }

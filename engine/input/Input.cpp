@@ -11,6 +11,7 @@ void Input::BeginFrame() {
     keysReleased_.reset();
     wheel_ = 0;
     text_.clear();
+    events_.clear();
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
                                       return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -39,19 +40,42 @@ void Input::OnMouseButton(MouseButton button, bool down, glm::vec2 position) {
 
 void Input::OnWheel(float dy) { wheel_ += dy; }
 
+void Input::Log(InputEvent::Type type, Key key, bool repeat, std::string text) {
+    InputEvent e;
+    e.type = type;
+    e.key = key;
+    e.repeat = repeat;
+    e.ctrl = KeyHeld(Key::LeftCtrl) || KeyHeld(Key::RightCtrl);
+    e.shift = KeyHeld(Key::LeftShift) || KeyHeld(Key::RightShift);
+    e.alt = KeyHeld(Key::LeftAlt) || KeyHeld(Key::RightAlt);
+    e.text = std::move(text);
+    events_.push_back(std::move(e));
+}
+
 void Input::OnKey(Key key, bool down) {
     const size_t k = size_t(key);
     if (key == Key::None || k >= size_t(Key::Count)) return;
     if (down && !keysHeld_[k]) {
         keysHeld_[k] = true;
         keysPressed_[k] = true;
+        Log(InputEvent::Type::KeyDown, key, false, {});
     } else if (!down && keysHeld_[k]) {
         keysHeld_[k] = false;
         keysReleased_[k] = true;
+        Log(InputEvent::Type::KeyUp, key, false, {});
     }
 }
 
-void Input::OnText(const std::string& utf8) { text_ += utf8; }
+void Input::OnKeyRepeat(Key key) {
+    if (key == Key::None || size_t(key) >= size_t(Key::Count) || !keysHeld_[size_t(key)]) return;
+    Log(InputEvent::Type::KeyDown, key, true, {});
+}
+
+void Input::OnText(const std::string& utf8) {
+    if (utf8.empty()) return;
+    text_ += utf8;
+    Log(InputEvent::Type::Text, Key::None, false, utf8);
+}
 
 const Touch* Input::FindTouch(int id) const {
     for (const auto& t : touches_)

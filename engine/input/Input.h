@@ -13,6 +13,20 @@ namespace vex {
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// Keys and typed text in the order they happened this frame, for text editing (a GUI field needs
+// to know whether Backspace came before or after the typed letters). Auto-repeats of a held key
+// appear here (repeat = true) but are not presses.
+struct InputEvent {
+    enum class Type { KeyDown, KeyUp, Text };
+    Type type = Type::Text;
+    Key key = Key::None;
+    bool repeat = false;
+    bool ctrl = false;   // either Ctrl key held when it happened
+    bool shift = false;
+    bool alt = false;
+    std::string text;    // Type::Text
+};
+
 struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -34,6 +48,8 @@ public:
     void OnMouseButton(MouseButton button, bool down, glm::vec2 position);
     void OnWheel(float dy);
     void OnKey(Key key, bool down);
+    // The platform repeating a held key: an event for text editing, not a new press.
+    void OnKeyRepeat(Key key);
     void OnText(const std::string& utf8);
     // A touch event: Began adds the finger, Moved/Stationary update it, Ended/Canceled finish it
     // (it stays listed with that phase for the rest of the frame). Unknown ids that move or end
@@ -54,6 +70,7 @@ public:
     bool AnyKeyPressed() const { return keysPressed_.any(); }
     // UTF-8 text typed this frame.
     const std::string& TypedText() const { return text_; }
+    const std::vector<InputEvent>& Events() const { return events_; }
 
     const std::vector<Touch>& Touches() const { return touches_; }
     size_t TouchCount() const { return touches_.size(); }
@@ -65,11 +82,13 @@ public:
 
 private:
     static constexpr size_t kButtons = 3;
+    void Log(InputEvent::Type type, Key key, bool repeat, std::string text);
     glm::vec2 mouse_{0.0f};
     std::array<bool, kButtons> held_{}, pressed_{}, released_{};
     float wheel_ = 0;
     std::bitset<size_t(Key::Count)> keysHeld_, keysPressed_, keysReleased_;
     std::string text_;
+    std::vector<InputEvent> events_;
     std::vector<Touch> touches_;
     std::vector<glm::vec2> lastTouchPositions_;
     int mouseTouch_ = -1;  // finger driving the simulated mouse

@@ -42,8 +42,10 @@ Key KeyFromSdl(SDL_Keycode code) {
     }
 }
 
-bool FeedSdlEvent(Input& input, const SDL_Event& e, int w, int h) {
-    auto flip = [&](int x, int y) { return glm::vec2(float(x), float(h - y)); };
+bool FeedSdlEvent(Input& input, const SDL_Event& e, int windowWidth, int windowHeight, int w, int h) {
+    const float sx = windowWidth > 0 ? float(w) / float(windowWidth) : 1.0f;
+    const float sy = windowHeight > 0 ? float(h) / float(windowHeight) : 1.0f;
+    auto flip = [&](int x, int y) { return glm::vec2(float(x) * sx, float(windowHeight - y) * sy); };
     switch (e.type) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
@@ -66,8 +68,8 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int w, int h) {
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat) return true;
-            input.OnKey(KeyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            if (e.key.repeat) input.OnKeyRepeat(KeyFromSdl(e.key.keysym.sym));
+            else input.OnKey(KeyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
             return true;
         case SDL_TEXTINPUT:
             input.OnText(e.text.text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,7 +14,10 @@
 namespace vex {
 namespace {
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
+// Unique per process: other checkouts may run the same tests on this machine at the same time.
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "/" + std::to_string(getpid()) + "-" + name;
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);

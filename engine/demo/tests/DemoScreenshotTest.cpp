@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,7 +16,7 @@ namespace {
 class DemoRun : public ::testing::Test {
 protected:
     std::string dir = ::testing::TempDir();
-    std::string shot, dump, script;
+    std::string shot, dump, script, output;  // per test: ctest runs them side by side
     Image image;
     simdjson::dom::parser parser;
     simdjson::dom::element root;
@@ -22,16 +24,21 @@ protected:
     int Run(const std::string& scriptText, const std::string& extra = "") {
         std::ofstream(script) << scriptText;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Sanitizer builds: the GL driver's own leftovers at exit are not the demo's leaks.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
         const std::string cmd = std::string("'") + VEX_DEMO_PROGRAM + "' --headless --size 800x600 --fixed-dt 0.0166 --script '" +
-                                script + "' " + extra + " > '" + dir + "/demo-stdout.txt' 2>&1";
+                                script + "' " + extra + " > '" + output + "' 2>&1";
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     void SetUp() override {
-        const std::string tag = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // Unique per test and process: ctest and other checkouts run these side by side.
+        const std::string tag = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                                std::to_string(getpid());
         shot = dir + "/demo-" + tag + ".png";
         dump = dir + "/demo-" + tag + ".json";
         script = dir + "/demo-" + tag + ".txt";
+        output = dir + "/demo-" + tag + ".out";
     }
     void Load() {
         std::string err;
@@ -94,7 +101,7 @@ TEST_F(DemoRun, InstancingKeepsTheSceneUnderTwentyTwoDrawCalls) {
     EXPECT_GE(int64_t(counters["triangles"].get_int64()), 10000 * 12);
     EXPECT_EQ(int64_t(root["frame"].get_int64()), 4);
     // --stats printed a line per frame.
-    std::ifstream out(dir + "/demo-stdout.txt");
+    std::ifstream out(output);
     std::string line;
     int lines = 0;
     while (std::getline(out, line))
@@ -104,7 +111,7 @@ TEST_F(DemoRun, InstancingKeepsTheSceneUnderTwentyTwoDrawCalls) {
 
 TEST_F(DemoRun, BadArgumentsAndScriptsFailWithAMessage) {
     EXPECT_EQ(Run("jump\n"), 2);
-    std::ifstream out(dir + "/demo-stdout.txt");
+    std::ifstream out(output);
     std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(":1: unknown command 'jump'"), std::string::npos) << text;
     EXPECT_EQ(Run("quit\n", "--size 12"), 2);

@@ -41,6 +41,32 @@ TEST(InputFrames, PressedAndReleasedLastOneFrameHeldLasts) {
     EXPECT_FALSE(in.MouseReleased(MouseButton::Right));
 }
 
+TEST(InputFrames, EventsKeepTheOrderOfKeysAndTextWithModifiers) {
+    Input in;
+    in.BeginFrame();
+    in.OnText("ab");
+    in.OnKey(Key::Backspace, true);
+    in.OnKeyRepeat(Key::Backspace);
+    in.OnKey(Key::Backspace, false);
+    in.OnKeyRepeat(Key::Backspace);  // not held any more: nothing
+    in.OnKey(Key::LeftCtrl, true);
+    in.OnKey(Key::V, true);
+    in.OnText("");  // nothing typed
+    const auto& ev = in.Events();
+    ASSERT_EQ(ev.size(), 6u);
+    EXPECT_EQ(ev[0].type, InputEvent::Type::Text);
+    EXPECT_EQ(ev[0].text, "ab");
+    EXPECT_EQ(ev[1].key, Key::Backspace);
+    EXPECT_FALSE(ev[1].repeat);
+    EXPECT_TRUE(ev[2].repeat);
+    EXPECT_EQ(ev[3].type, InputEvent::Type::KeyUp);
+    EXPECT_EQ(ev[5].key, Key::V);
+    EXPECT_TRUE(ev[5].ctrl);
+    EXPECT_FALSE(ev[1].ctrl);
+    in.BeginFrame();
+    EXPECT_TRUE(in.Events().empty());
+}
+
 TEST(InputTouches, PhasesFollowTheFingerAcrossFrames) {
     Input in;
     in.simulateMouseWithTouches = false;
@@ -144,12 +170,27 @@ TEST(InputSdl, EventsTurnIntoBottomLeftCoordinates) {
     ASSERT_NE(in.FindTouch(5), nullptr);
     EXPECT_EQ(in.FindTouch(5)->position, glm::vec2(200, 150));
 
+    // A high-density screen: 400 x 300 points over 800 x 600 pixels.
+    SDL_Event hd{};
+    hd.type = SDL_MOUSEMOTION;
+    hd.motion.x = 100;
+    hd.motion.y = 50;
+    FeedSdlEvent(in, hd, 400, 300, 800, 600);
+    EXPECT_EQ(in.MousePosition(), glm::vec2(200, 500));
+
     SDL_Event k{};
     k.type = SDL_KEYDOWN;
     k.key.keysym.sym = SDLK_SPACE;
     k.key.repeat = 1;  // auto-repeat is not a press
     FeedSdlEvent(in, k, 800, 600);
     EXPECT_FALSE(in.KeyHeld(Key::Space));
+    k.key.repeat = 0;
+    FeedSdlEvent(in, k, 800, 600);
+    k.key.repeat = 1;
+    FeedSdlEvent(in, k, 800, 600);
+    EXPECT_TRUE(in.KeyPressed(Key::Space));
+    ASSERT_GE(in.Events().size(), 2u);
+    EXPECT_TRUE(in.Events().back().repeat);
     SDL_Event q{};
     q.type = SDL_QUIT;
     EXPECT_FALSE(FeedSdlEvent(in, q, 800, 600));

@@ -44,7 +44,8 @@ TEST(MeshPrimitives, FacesPointOutwardsAndFitTheUnitBox) {
     }
     auto quad = BuildPrimitive(PrimitiveShape::Quad);
     EXPECT_EQ(quad->Normals()[0], glm::vec3(0, 0, -1));
-    for (const auto& v : BuildPrimitive(PrimitiveShape::Sphere)->Positions()) EXPECT_NEAR(glm::length(v), 0.5f, 1e-5f);
+    const auto sphere = BuildPrimitive(PrimitiveShape::Sphere);
+    for (const auto& v : sphere->Positions()) EXPECT_NEAR(glm::length(v), 0.5f, 1e-5f);
 }
 
 TEST(MeshCombine, MergesWithTransformsOffsetsAndDefaults) {

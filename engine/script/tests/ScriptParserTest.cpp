@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -111,7 +113,7 @@ TEST(ScriptParser, EmptyAndCommentOnlyScriptsAreFineAndFilesNameThePath) {
     EXPECT_TRUE(ParseScript("quit", s, err));  // no final newline
     EXPECT_EQ(s.commands.size(), 1u);
 
-    const std::string path = ::testing::TempDir() + "/bad-script.txt";
+    const std::string path = ::testing::TempDir() + "/bad-script-" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << "quit\nfly\n";
     EXPECT_FALSE(LoadScriptFile(path, s, err));
     EXPECT_EQ(err, path + ":2: unknown command 'fly'");
