@@ -6,6 +6,7 @@
 #include "engine/audio/AudioDecoding.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/ClipData.h"
+#include "engine/files/Files.h"
 #include "engine/resources/Resources.h"
 
 namespace vex {
@@ -72,6 +73,12 @@ IoResult<AudioClip> AudioClip::FromSamples(AudioDevice& device, std::span<const 
         pcm.samples.push_back(static_cast<int16_t>(std::lrint(v * 32767.0f)));
     }
     return FromPcm(device, pcm, std::move(name));
+}
+
+IoResult<AudioClip> AudioClip::FromFile(AudioDevice& device, const std::filesystem::path& file) {
+    auto bytes = ReadFileBytes(file);
+    if (!bytes.Ok()) return IoResult<AudioClip>::Failure(bytes.error);
+    return FromBytes(device, bytes.value, file.stem().string());
 }
 
 IoResult<AudioClip> AudioClip::Load(AudioDevice& device, const Resources& resources, std::string_view name) {

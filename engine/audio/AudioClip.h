@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,6 +40,8 @@ public:
     // From generated samples in -1..1, interleaved when there are two channels.
     static IoResult<AudioClip> FromSamples(AudioDevice& device, std::span<const float> samples, int sampleRate,
                                            int channels, std::string name);
+    // From a WAV or Ogg file anywhere on disk (a downloaded pack); named after the file's stem.
+    static IoResult<AudioClip> FromFile(AudioDevice& device, const std::filesystem::path& file);
     // From an audio resource ("Audio/Training/Lesson-1"); the clip is named after the last part.
     static IoResult<AudioClip> Load(AudioDevice& device, const Resources& resources, std::string_view name);
     // Every audio resource directly inside a folder ("Audio/Sfx").

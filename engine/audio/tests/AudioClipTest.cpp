@@ -104,6 +104,14 @@ TEST_F(AudioClipFiles, LoadsClipsFromResources) {
     ASSERT_EQ(folder.errors.size(), 1u);
     EXPECT_NE(folder.errors[0].find("Broken"), std::string::npos) << folder.errors[0];
 
+    auto direct = AudioClip::FromFile(device, sfx / "Battle-2.ogg");
+    ASSERT_TRUE(direct.Ok()) << direct.error;
+    EXPECT_EQ(direct.value.Name(), "Battle-2");
+    EXPECT_EQ(direct.value.Frames(), folder.clips[1].Frames());
+    auto missingFile = AudioClip::FromFile(device, sfx / "Nope.ogg");
+    EXPECT_FALSE(missingFile.Ok());
+    EXPECT_NE(missingFile.error.find("Nope.ogg"), std::string::npos) << missingFile.error;
+
     EXPECT_FALSE(AudioClip::Load(device, resources, "Audio/Sfx/Missing").Ok());
     EXPECT_FALSE(AudioClip::Load(device, resources, "../outside").Ok());
     auto none = AudioClip::LoadFolder(device, resources, "Audio/Nothing");
