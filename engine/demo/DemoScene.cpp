@@ -4,6 +4,7 @@
 
 #include "common/PerlinNoise.h"
 #include "common/Random.h"
+#include "engine/gui/GuiAppLayer.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
@@ -49,16 +50,47 @@ public:
     }
 };
 
-// The GUI pass of the demo. GUI HOOK: when the GUI layer is plugged into the app
-// (App::SetGuiLayer), this is where the demo draws its panel: the Polish sample text, a button,
-// a text field, the render-to-texture picture inside the panel and 300 small widgets. Until
-// then the picture is shown by the overlay quad and nothing is drawn here.
+}  // namespace
+
+// The GUI pass of the demo: a panel with the Polish sample text, a button, a text field, the
+// render-to-texture picture and 300 small widgets, drawn through the app's GUI layer.
 class DemoGui : public Component {
 public:
     static constexpr const char* kSampleText = "Zażółć gęślą jaźń…";
     static constexpr int kWidgetCount = 300;
-    void OnGui() override {}
+    TexturePtr picture;
+    std::string text;
+    int clicks = 0;
+
+    void OnGui() override {
+        GuiAppLayer* layer = GuiAppLayer::Current();
+        if (!layer) return;
+        Gui& gui = layer->GetGui();
+        const float h = gui.ScreenSize().y;
+        const float x = DemoScene::kPanelX, y = DemoScene::kPanelY, w = DemoScene::kPanelWidth;
+        gui.Box({x, y, w, h - 2 * y});
+        gui.Label({x + 12, y + 10, w - 24, 30}, kSampleText);
+        if (gui.Button({x + 12, y + 48, 120, 34}, "Przycisk " + std::to_string(clicks))) ++clicks;
+        text = gui.TextField({x + 142, y + 48, w - 154, 34}, text, 24, "Wpisz tekst");
+        if (picture) {
+            GuiTexture t;
+            t.id = picture->Handle();
+            t.width = picture->Width();
+            t.height = picture->Height();
+            gui.DrawTexture({DemoScene::kPictureX, DemoScene::kPictureY, kPictureOnScreen, kPictureOnScreen}, t);
+        }
+        // 300 small widgets: a 20 x 15 grid of boxes under the picture.
+        const float top = DemoScene::kPictureY + kPictureOnScreen + 14;
+        const float cell = (w - 24) / 20;
+        for (int i = 0; i < kWidgetCount; ++i) {
+            const float cx = x + 12 + float(i % 20) * cell, cy = top + float(i / 20) * cell;
+            if (cy + cell > h - y) break;  // a short window shows fewer rows
+            gui.Box({cx, cy, cell - 2, cell - 2});
+        }
+    }
 };
+
+namespace {
 
 MaterialPtr Need(std::string_view shader, std::string& error) {
     auto m = Material::Create(shader);
@@ -125,8 +157,9 @@ std::shared_ptr<Mesh> RingStation(float radius) {
 
 }  // namespace
 
-bool DemoScene::Build(App& app, std::string& error) {
+bool DemoScene::Build(App& app, std::string& error, bool withGuiPanel) {
     app_ = &app;
+    guiPanel_ = withGuiPanel;
     Scene& scene = app.GetScene();
     error.clear();
     auto standard = [&](const Color& c, float smooth, float metal) {
@@ -255,7 +288,12 @@ bool DemoScene::Build(App& app, std::string& error) {
         l->endColor = WithAlpha(palette[(i + 1) % 4], 0.15f);
     }
 
-    scene.CreateNode("Demo GUI")->AddComponent<DemoGui>();
+    gui_ = scene.CreateNode("Demo GUI")->AddComponent<DemoGui>();
+    if (guiPanel_) {
+        // The picture moves into the GUI panel; the corner quad stays as the fallback.
+        gui_->picture = target->GetTexture();
+        pictureQuad_->SetActive(false);
+    }
     return error.empty();
 }
 
@@ -284,6 +322,9 @@ std::string DemoScene::DumpJson() const {
     w.Field("bodies", kBodyCount);
     w.Field("spheres", kSphereCount);
     w.Field("lineLoops", kLineLoopCount);
+    w.Field("guiPanel", guiPanel_);
+    w.Field("buttonClicks", gui_ ? gui_->clicks : 0);
+    w.Field("fieldText", gui_ ? std::string_view(gui_->text) : std::string_view());
     w.Key("probes");
     w.BeginArray();
     probe("centerSphere", main_->WorldToScreenPoint(center_->Position()), "dominant", kCenterColor);
@@ -294,8 +335,9 @@ std::string DemoScene::DumpJson() const {
     const float t = std::clamp((d - 0.45f) / 0.55f, 0.0f, 1.0f);
     const float k = 1 - kVignetteStrength * t * t * (3 - 2 * t);
     probe("emptyCorner", corner, "exact", Scaled(kBackground, k));
-    const glm::vec3 quad = overlay_->WorldToScreenPoint(pictureQuad_->Position());
     const float half = kPictureOnScreen * 0.5f;
+    const glm::vec3 quad = guiPanel_ ? glm::vec3(kPictureX + half, float(height) - (kPictureY + half), 0)
+                                     : overlay_->WorldToScreenPoint(pictureQuad_->Position());
     probe("pictureCorner", quad + glm::vec3(half - 6, half - 6, 0), "exact", kPictureBackground);
     probe("pictureCenter", quad, "dominant", kCenterColor);
     w.EndArray();

@@ -11,6 +11,8 @@
 
 namespace vex::demo {
 
+class DemoGui;
+
 // Layers of the demo: the world, the spheres (also seen by the picture camera) and the
 // screen-fixed overlay with the picture.
 inline constexpr int kWorldLayer = 0;
@@ -31,7 +33,9 @@ inline constexpr float kVignetteStrength = 0.5f;
 class DemoScene {
 public:
     // Builds everything into the app's scene. False (with error) when a shader is missing.
-    bool Build(App& app, std::string& error);
+    // With withGuiPanel the picture is shown inside the GUI panel (the app must have the GUI
+    // layer); otherwise by a textured quad in the corner.
+    bool Build(App& app, std::string& error, bool withGuiPanel = false);
     // Where the checks of the headless screenshot test should look, with what they expect.
     std::string DumpJson() const;
 
@@ -45,8 +49,14 @@ public:
     static constexpr Color kPictureBackground{0.1f, 0.45f, 0.45f, 1};
     static constexpr Color kCenterColor{0.9f, 0.12f, 0.1f, 1};
 
+    // The GUI panel's picture rectangle, GUI pixels from the top-left.
+    static constexpr float kPanelX = 16, kPanelY = 16, kPanelWidth = 300;
+    static constexpr float kPictureX = kPanelX + 50, kPictureY = kPanelY + 96;
+
 private:
     App* app_ = nullptr;
+    bool guiPanel_ = false;
+    DemoGui* gui_ = nullptr;
     Camera* main_ = nullptr;
     Camera* picture_ = nullptr;
     Camera* overlay_ = nullptr;

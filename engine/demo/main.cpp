@@ -4,6 +4,7 @@
 
 #include "engine/app/App.h"
 #include "engine/demo/DemoScene.h"
+#include "engine/gui/GuiAppLayer.h"
 
 int main(int argc, char** argv) {
     vex::AppOptions options;
@@ -23,8 +24,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexmora-engine-demo: %s\n", error.c_str());
         return 2;
     }
+    // The GUI pass: fonts from the assets; without them the layer still draws boxes.
+    vex::GuiAppLayer gui;
+    if (!gui.Init(app.AssetDir())) std::fprintf(stderr, "vexmora-engine-demo: GUI: %s\n", gui.Error().c_str());
+    app.SetGuiLayer(&gui);
     vex::demo::DemoScene demo;
-    if (!demo.Build(app, error)) {
+    if (!demo.Build(app, error, /*withGuiPanel=*/true)) {
         std::fprintf(stderr, "vexmora-engine-demo: %s\n", error.c_str());
         return 2;
     }

@@ -109,6 +109,21 @@ TEST_F(DemoRun, InstancingKeepsTheSceneUnderTwentyTwoDrawCalls) {
     EXPECT_EQ(lines, 4);
 }
 
+TEST_F(DemoRun, ScriptedClicksAndTypingReachTheGuiPanel) {
+    // Button centre at GUI (88, 81) and text field at (230, 81): screen y = 600 - 81.
+    ASSERT_EQ(Run("frame 2 pointer down 88 519\n"
+                  "frame 3 pointer up 88 519\n"
+                  "frame 4 pointer down 230 519\n"
+                  "frame 5 pointer up 230 519\n"
+                  "frame 6 text \"gęś\"\n"
+                  "frame 8 dump " + dump + "\nshot " + shot + "\nquit\n"),
+              0);
+    Load();
+    ASSERT_TRUE(bool(root["app"]["guiPanel"].get_bool()));
+    EXPECT_EQ(int64_t(root["app"]["buttonClicks"].get_int64()), 1);
+    EXPECT_EQ(std::string_view(root["app"]["fieldText"].get_string()), "gęś");
+}
+
 TEST_F(DemoRun, BadArgumentsAndScriptsFailWithAMessage) {
     EXPECT_EQ(Run("jump\n"), 2);
     std::ifstream out(output);
