@@ -4,6 +4,9 @@
 // The core turns the calls into draw data (GuiDrawList); GuiRendererGL draws it.
 //
 // One frame: BeginFrame(input, screen size) → controls → EndFrame() → renderer.Render(...).
+// In the app, GuiAppLayer does the first and the last step around the components' OnGui.
+// Pictures: plain GL textures (GuiTexture{id, width, height}), or CreateImage for the small
+// generated panels and icons, which then share the text's atlas and its draw calls.
 //
 // Pointer semantics, the same for the mouse and for touch:
 // - A control is hit when the pointer, mapped through the inverse of the current matrix, lies
