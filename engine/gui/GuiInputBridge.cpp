@@ -2,6 +2,32 @@
 
 namespace vex {
 
+namespace {
+
+// The GUI meaning of a key, or null.
+const GuiKey* EditingKey(Key key, bool ctrl) {
+    struct KeyMap {
+        Key key;
+        bool ctrl;
+        GuiKey gui;
+    };
+    static constexpr KeyMap kKeys[] = {
+        {Key::Backspace, false, GuiKey::Backspace}, {Key::Delete, false, GuiKey::Delete},
+        {Key::Left, false, GuiKey::Left},           {Key::Right, false, GuiKey::Right},
+        {Key::Home, false, GuiKey::Home},           {Key::End, false, GuiKey::End},
+        {Key::Return, false, GuiKey::Enter},        {Key::KeypadEnter, false, GuiKey::Enter},
+        {Key::Escape, false, GuiKey::Escape},       {Key::Tab, false, GuiKey::Tab},
+        {Key::C, true, GuiKey::Copy},               {Key::V, true, GuiKey::Paste},
+        {Key::X, true, GuiKey::Cut},
+    };
+    for (const KeyMap& k : kKeys) {
+        if (k.key == key && (!k.ctrl || ctrl)) return &k.gui;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 GuiInput MakeGuiInput(const Input& input, float screenHeight, double realTime, bool touchScheme) {
     GuiInput gui;
     const glm::vec2 p = input.MousePosition();
@@ -14,24 +40,15 @@ GuiInput MakeGuiInput(const Input& input, float screenHeight, double realTime, b
     if (gui.touch) gui.pointerPresent = input.TouchCount() > 0 || gui.pointerDown || gui.pointerHeld || gui.pointerUp;
     gui.wheel = {0, input.WheelDelta()};
     gui.time = realTime;
-    if (!input.TypedText().empty()) gui.Type(input.TypedText());
-    struct KeyMap {
-        Key key;
-        GuiKey gui;
-    };
-    static constexpr KeyMap kKeys[] = {
-        {Key::Backspace, GuiKey::Backspace}, {Key::Delete, GuiKey::Delete}, {Key::Left, GuiKey::Left},
-        {Key::Right, GuiKey::Right},         {Key::Home, GuiKey::Home},     {Key::End, GuiKey::End},
-        {Key::Return, GuiKey::Enter},        {Key::KeypadEnter, GuiKey::Enter}, {Key::Escape, GuiKey::Escape},
-        {Key::Tab, GuiKey::Tab},
-    };
-    for (const KeyMap& k : kKeys) {
-        if (input.KeyPressed(k.key)) gui.Press(k.gui);
-    }
-    if (input.KeyHeld(Key::LeftCtrl) || input.KeyHeld(Key::RightCtrl)) {
-        if (input.KeyPressed(Key::C)) gui.Press(GuiKey::Copy);
-        if (input.KeyPressed(Key::V)) gui.Press(GuiKey::Paste);
-        if (input.KeyPressed(Key::X)) gui.Press(GuiKey::Cut);
+    // Keys and text in the order they happened, key repeats included (a held Backspace keeps
+    // deleting).
+    for (const InputEvent& e : input.Events()) {
+        if (e.type == InputEvent::Type::Text) {
+            if (!e.text.empty()) gui.Type(e.text);
+            continue;
+        }
+        if (e.type != InputEvent::Type::KeyDown) continue;
+        if (const GuiKey* key = EditingKey(e.key, e.ctrl)) gui.Press(*key);
     }
     return gui;
 }

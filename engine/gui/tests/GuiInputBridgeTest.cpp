@@ -31,14 +31,16 @@ TEST(GuiInputBridge, MapsTheFramesInputToGuiTerms) {
          }},
         {"right button is no pointer press", [](Input& in) { in.OnMouseButton(MouseButton::Right, true, {1, 1}); }, false,
          [](const GuiInput& g) { EXPECT_FALSE(g.pointerDown || g.pointerHeld); }},
-        {"text first, then editing keys", [](Input& in) {
-             in.OnText("żó");
+        {"text and keys keep their order, repeats count", [](Input& in) {
              in.OnKey(Key::Backspace, true);
+             in.OnText("żó");
+             in.OnKeyRepeat(Key::Backspace);
+             in.OnKey(Key::Backspace, false);
              in.OnKey(Key::Return, true);
          }, false,
          [](const GuiInput& g) {
-             ASSERT_EQ(Keys(g), (std::vector<GuiKey>{GuiKey::Text, GuiKey::Backspace, GuiKey::Enter}));
-             EXPECT_EQ(g.edits[0].text, "żó");
+             ASSERT_EQ(Keys(g), (std::vector<GuiKey>{GuiKey::Backspace, GuiKey::Text, GuiKey::Backspace, GuiKey::Enter}));
+             EXPECT_EQ(g.edits[1].text, "żó");
          }},
         {"ctrl shortcuts", [](Input& in) {
              in.OnKey(Key::LeftCtrl, true);
