@@ -130,6 +130,8 @@ void Match::StartCustomMatch(const std::function<void(Match&)>& lay) {
 }
 
 void Match::StartMatch(std::optional<int32_t> seed) {
+    // Player numbers end at 8: more bots than that would write past every per-player array.
+    botCount = std::clamp(botCount, 0, kMaxPlayers - 1);
     const int32_t mapSeed = seed ? *seed : static_cast<int32_t>(freshSeed ? freshSeed() : DeviceSeed());
     botPlayers.clear();
     for (int32_t b = 2; b <= botCount + 1 && b <= kMaxPlayers; ++b) botPlayers.push_back(b);

@@ -88,6 +88,34 @@ TEST(MatchSetupTest, StartMatchSetsUpPlayersAndClocks) {
     }
 }
 
+TEST(MatchSetupTest, StartMatchNeverMakesMoreThanEightPlayers) {
+    for (int bots : {8, 12, 1000}) {
+        Match m;
+        m.botCount = bots;
+        m.StartMatch(3);
+        EXPECT_EQ(m.botCount, 7) << bots;
+        int mothers = 0;
+        for (const auto& p : m.planets) {
+            EXPECT_GE(p->owner, 0);
+            EXPECT_LE(p->owner, kMaxPlayers);
+            mothers += p->mother ? 1 : 0;
+        }
+        EXPECT_EQ(mothers, 8);
+        for (int i = 0; i <= kMaxPlayers; ++i) {
+            EXPECT_EQ(m.kills[i], 0) << "nothing written past the player arrays";
+            EXPECT_EQ(m.alive[i], i >= 1);
+        }
+        EXPECT_TRUE(m.running);
+    }
+    // A negative count is no bots at all, not a broken map.
+    Match m;
+    m.botCount = -2;
+    m.StartMatch(3);
+    EXPECT_EQ(m.botCount, 0);
+    EXPECT_TRUE(m.alive[1]);
+    EXPECT_FALSE(m.alive[2]);
+}
+
 TEST(MatchSetupTest, StartMatchTurnsTheGeneratedMapIntoPlanets) {
     Match m;
     m.botCount = 3;
