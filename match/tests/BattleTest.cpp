@@ -161,6 +161,20 @@ TEST_F(BattleTest, ArrivalAtAnEmptyPlanetTakesItAtOnce) {
     EXPECT_EQ(m.kills[0], 0);
 }
 
+TEST_F(BattleTest, FleetsArrivingInOneFrameLandFromTheEndOfTheList) {
+    Lay({{.x = 0, .z = 0, .owner = 0, .ships = 0}, {.x = 30, .z = 0, .owner = 2}, {.x = -30, .z = 0, .owner = 3}});
+    Planet& t = P(1);
+    Fly(2, P(2), t, {0.5f, 0, 0}, 4);
+    Fly(3, P(3), t, {-0.5f, 0, 0}, 2);
+    Step(0.01f);
+    // The later fleet in the list lands first and takes the empty planet; the other waits.
+    EXPECT_EQ(t.owner, 3);
+    EXPECT_EQ(t.ships, 2);
+    ASSERT_EQ(t.attackers.size(), 1u);
+    EXPECT_EQ(t.attackers[0]->owner, 2);
+    EXPECT_TRUE(m.fleets.empty());
+}
+
 TEST_F(BattleTest, ShieldedPlanetDestroysArrivalsAndCreditsItsOwner) {
     Lay({{.x = 0, .z = 0, .owner = 3, .ships = 5}, {.x = 30, .z = 0, .owner = 0, .ships = 0}});
     Planet& t = P(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "match/tests/MatchFixture.h"
@@ -202,6 +203,78 @@ TEST_F(BotsTest, CannonSoftensTheTargetBeforeTheAttack) {
     m.Bots();
     EXPECT_EQ(m.cannonShots.size(), 1u);
     EXPECT_EQ(SentTo(P(2)), 30);
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+// What must hold after every frame of any match.
+void ExpectConsistent(const Match& m, int frame) {
+    std::vector<const Fleet*> seen;
+    for (const auto& p : m.planets) {
+        ASSERT_GE(p->ships, 0) << "frame " << frame;
+        ASSERT_GE(p->owner, 0);
+        ASSERT_LE(p->owner, kMaxPlayers);
+        ASSERT_GE(p->defenseDamage, 0.0f);
+        ASSERT_LT(p->defenseDamage, 1.0f);
+        for (const Fleet* a : p->attackers) {
+            ASSERT_GT(a->ships, 0) << "frame " << frame;
+            ASSERT_EQ(a->target, p.get());
+            ASSERT_FALSE(a->inFlight);
+            seen.push_back(a);
+        }
+        if (p->captureActive) {
+            ASSERT_NE(p->owner, p->captureReturnOwner) << "frame " << frame;
+        }
+    }
+    for (const Fleet* f : m.fleets) {
+        ASSERT_TRUE(f->inFlight) << "frame " << frame;
+        ASSERT_GE(f->ships, 0);
+        seen.push_back(f);
+    }
+    std::sort(seen.begin(), seen.end());
+    ASSERT_TRUE(std::adjacent_find(seen.begin(), seen.end()) == seen.end()) << "a fleet in two lists, frame " << frame;
+    ASSERT_EQ(seen.size(), m.LiveFleets()) << "frame " << frame;
+    // Everyone alive still has his mother; nobody dead does.
+    for (int i = 1; i <= kMaxPlayers; ++i) {
+        bool home = false;
+        for (const auto& p : m.planets) home = home || (p->mother && p->homeOwner == i);
+        ASSERT_EQ(home, m.alive[i]) << "player " << i << ", frame " << frame;
+    }
+}
+
+TEST(BotMatchTest, AWholeBotMatchKeepsItsRecordsConsistent) {
+    for (int32_t seed : {1, 77, 2026}) {
+        SCOPED_TRACE(seed);
+        Match m;
+        m.botCount = 3;
+        m.StartMatch(seed);
+        m.botPlayers = {1, 2, 3, 4};  // the computer plays the local player too
+        int frame = 0;
+        int32_t produced = 0;
+        for (; frame < 20000 && m.running; ++frame) {
+            m.AdvanceTime(0.05f);
+            m.Tick(0.05f);
+            if (frame % 10 == 0) ExpectConsistent(m, frame);
+            if (HasFatalFailure()) return;
+        }
+        for (int i = 1; i <= kMaxPlayers; ++i) produced += m.produced[i];
+        EXPECT_GT(produced, 1000);
+        int eliminations = 0;
+        for (int i = 1; i <= kMaxPlayers; ++i) eliminations += m.eliminations[i];
+        EXPECT_GT(eliminations, 0) << "in " << frame * 0.05f << " s of play somebody should have fallen";
+        // An all-computer match runs until one player is left.
+        ASSERT_FALSE(m.running) << "still running after " << frame * 0.05f << " s";
+        ExpectConsistent(m, frame);
+        int alive = 0;
+        for (int i = 1; i <= kMaxPlayers; ++i) alive += m.alive[i] ? 1 : 0;
+        EXPECT_EQ(alive, 1);
+        EXPECT_EQ(eliminations, 3);
+        EXPECT_EQ(m.status, m.alive[1] ? "ZWYCIĘSTWO" : "PRZEGRANA");
+    }
 }
 
 }  // namespace

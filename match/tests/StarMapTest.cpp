@@ -186,6 +186,19 @@ TEST(StarMapTest, SameSeedSameMapOtherSeedOtherMap) {
     }
 }
 
+TEST(StarMapTest, SmallAndEmptyPlayerCounts) {
+    const std::vector<Node> one = StarMap::Generate(1, 5);
+    ASSERT_GE(one.size(), 1u + FixedPlanets(1));
+    EXPECT_EQ(one[0].owner, 1);
+    EXPECT_LE(one.size(), 1u + 9u);
+    for (int players : {0, -3}) {
+        const std::vector<Node> none = StarMap::Generate(players, 5);
+        ASSERT_FALSE(none.empty()) << "the centre planet is always there";
+        EXPECT_LE(none.size(), 5u);
+        for (const Node& n : none) EXPECT_EQ(n.owner, 0);
+    }
+}
+
 struct RateCase {
     float size;
     bool mother, special;
