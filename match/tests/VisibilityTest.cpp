@@ -181,3 +181,73 @@ TEST_F(VisibilityTest, OnlyPlayersOfTheMatchAreRefreshed) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+// The sight rules read straight, with no buckets or caches: what every faster path must match.
+bool TroopsSeeByHand(const Match& m, Vec3 point, int32_t owner) {
+    for (const auto& p : m.planets) {
+        if (!Within(p->pos, point, 6.0f)) continue;
+        for (const Fleet* a : p->attackers)
+            if (a->owner == owner && a->ships > 0) return true;
+    }
+    for (const Fleet* f : m.fleets)
+        if (f->inFlight && f->owner == owner && f->ships > 0 && Within(f->pos, point, 3.0f)) return true;
+    return false;
+}
+
+bool PlanetSeenByHand(const Match& m, const Planet& p, int32_t owner) {
+    return p.discovered[owner] || p.scannedUntil[owner] > m.time || TroopsSeeByHand(m, p.pos, owner);
+}
+
+bool FleetSeenByHand(const Match& m, const Fleet& f, int32_t owner) {
+    if (!f.inFlight || f.ships <= 0) return false;
+    if (f.owner == owner) return true;
+    for (const auto& p : m.planets)
+        if (p->owner == owner && Within(p->pos, f.pos, 10.0f)) return true;
+    return TroopsSeeByHand(m, f.pos, owner);
+}
+
+TEST(SightTest, EveryPlayersSightMatchesTheRulesReadStraight) {
+    Match m;
+    m.botCount = 3;
+    m.StartMatch(31);
+    m.botPlayers = {1, 2, 3, 4};
+    std::vector<char> planetsSeen, fleetsSeen;
+    int checked = 0, fleetsChecked = 0;
+    for (int frame = 0; frame < 2400 && m.running; ++frame) {
+        m.AdvanceTime(0.05f);
+        m.Tick(0.05f);
+        if (frame % 20 != 0) continue;
+        // The bot turn launched fleets after this frame's sight pass: look again first.
+        m.RefreshVisibility();
+        for (int32_t player = 1; player <= 4; ++player) {
+            m.SeenBy(player, planetsSeen, fleetsSeen);
+            ASSERT_EQ(planetsSeen.size(), m.planets.size());
+            ASSERT_EQ(fleetsSeen.size(), m.fleets.size());
+            for (size_t i = 0; i < m.planets.size(); ++i) {
+                const bool expected = PlanetSeenByHand(m, *m.planets[i], player);
+                ASSERT_EQ(static_cast<bool>(planetsSeen[i]), expected) << "player " << player << " planet " << i + 1 << " frame " << frame;
+                ASSERT_EQ(m.VisibleTo(*m.planets[i], player), expected);
+                if (player == m.localPlayer) {
+                    ASSERT_EQ(m.planets[i]->shown, expected);
+                }
+            }
+            for (size_t i = 0; i < m.fleets.size(); ++i) {
+                const bool expected = FleetSeenByHand(m, *m.fleets[i], player);
+                ASSERT_EQ(static_cast<bool>(fleetsSeen[i]), expected) << "player " << player << " fleet " << i << " frame " << frame;
+                if (player == m.localPlayer && m.fleets[i]->inFlight) {
+                    ASSERT_EQ(m.fleets[i]->shown, expected) << "fleet " << i;
+                }
+                ++fleetsChecked;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(fleetsChecked, 10000);
+}
+
+}  // namespace
+}  // namespace vex
