@@ -49,6 +49,11 @@ bool Renderer::Init(std::string* error) {
 
 void Renderer::BeginFrame() { current_ = RenderCounters{}; }
 
+void Renderer::WarnOnce(const std::string& message) {
+    if (warned_.size() > 256 || !warned_.emplace(message, true).second) return;
+    std::fprintf(stderr, "Renderer: %s\n", message.c_str());
+}
+
 void Renderer::EndFrame() { last_ = current_; }
 
 void Renderer::InvalidateState() {
@@ -119,8 +124,7 @@ void Renderer::RenderCamera(Camera& camera, Scene& scene, int screenWidth, int s
     if (!passes.empty()) sceneTarget = &Intermediate(0, width, height);
     if (sceneTarget) {
         if (!sceneTarget->Bind()) {
-            if (!warned_[sceneTarget->Error()]) std::fprintf(stderr, "Renderer: %s\n", sceneTarget->Error().c_str());
-            warned_[sceneTarget->Error()] = true;
+            WarnOnce(sceneTarget->Error());
             return;
         }
     } else {
@@ -164,11 +168,13 @@ void Renderer::Collect(Camera& camera, Scene& scene) {
         if (!r.mesh || !r.material || !r.ActiveAndEnabled()) return;
         const Node& node = r.GetNode();
         if (!camera.SeesLayer(node.Layer())) return;
-        if (!r.material->Valid()) return;
+        if (!r.material->Valid()) {
+            WarnOnce("material '" + r.material->name + "' on '" + node.Name() + "' has no working shader");
+            return;
+        }
         std::string why;
         if (!r.mesh->CheckedValid(&why)) {
-            if (!warned_[why]) std::fprintf(stderr, "Renderer: %s\n", why.c_str());
-            warned_[why] = true;
+            WarnOnce(why);
             return;
         }
         const glm::mat4& model = node.LocalToWorld();
@@ -204,7 +210,11 @@ void Renderer::Collect(Camera& camera, Scene& scene) {
     std::vector<uint64_t> lineOrder;
     std::vector<glm::vec3> world;
     scene.ForEach<LineRenderer>([&](LineRenderer& l) {
-        if (!l.material || !l.material->Valid() || !l.ActiveAndEnabled() || l.points.size() < 2) return;
+        if (!l.material || !l.ActiveAndEnabled() || l.points.size() < 2) return;
+        if (!l.material->Valid()) {
+            WarnOnce("line material '" + l.material->name + "' on '" + l.GetNode().Name() + "' has no working shader");
+            return;
+        }
         if (!camera.SeesLayer(l.GetNode().Layer())) return;
         const Node& node = l.GetNode();
         world.clear();

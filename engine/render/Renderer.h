@@ -98,6 +98,8 @@ private:
     void BindTexture(unsigned unit, unsigned handle);
     void DrawMesh(Mesh& mesh, unsigned instanceBuffer, size_t firstInstance, size_t count);
     RenderTarget& Intermediate(int index, int width, int height);
+    // Problems are reported once each, not every frame.
+    void WarnOnce(const std::string& message);
 
     ShaderLibrary& shaders_;
     ShaderPtr blit_;
