@@ -1,0 +1,622 @@
+// The game server's rooms: who sits where, when a match starts, what each player is told.
+#include "server/GameServer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/crypto/RandomId.h"
+#include "online/NetProtocol.h"
+
+namespace vex {
+namespace {
+
+constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr size_t kMaxNameChars = 24;
+constexpr int kMaxStepsPerAdvance = 90;  // a stalled server catches up three seconds at most
+
+size_t CountChars(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char ch : text)
+        if ((ch & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Decodes one UTF-8 sequence at text[i]; 0 for a broken one (which is then skipped).
+uint32_t NextCodePoint(std::string_view text, size_t& i) {
+    const auto b = static_cast<unsigned char>(text[i++]);
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+    if (extra < 0) return 0;
+    uint32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool IsControl(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
+bool IsSpace(uint32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
+
+}  // namespace
+
+std::string CleanName(std::string_view raw) {
+    std::vector<uint32_t> cps;
+    for (size_t i = 0; i < raw.size();) {
+        const uint32_t cp = NextCodePoint(raw, i);
+        if (cp != 0 && !IsControl(cp)) cps.push_back(IsSpace(cp) ? ' ' : cp);
+    }
+    size_t begin = 0, end = cps.size();
+    while (begin < end && cps[begin] == ' ') ++begin;
+    while (end > begin && cps[end - 1] == ' ') --end;
+    end = std::min(end, begin + kMaxNameChars);
+    while (end > begin && cps[end - 1] == ' ') --end;
+    std::string out;
+    for (size_t i = begin; i < end; ++i) AppendUtf8(out, cps[i]);
+    return out.empty() ? "Gracz" : out;
+}
+
+std::string NewRoomCode() {
+    unsigned char bytes[6];
+    if (!RandomBytes(bytes, sizeof bytes)) return {};
+    std::string code;
+    // 256 is a multiple of the alphabet's 32 letters, so every letter is equally likely.
+    for (unsigned char b : bytes) code += kCodeAlphabet[b % kCodeAlphabet.size()];
+    return code;
+}
+
+GameServer::GameServer(const ServerSettings& settings, ServerOutput& out, TicketCheck& tickets)
+    : settings_(settings), out_(out), tickets_(tickets) {}
+
+GameServer::~GameServer() = default;
+
+const MatchRunner* GameServer::MatchOf(const std::string& code) const {
+    auto it = rooms_.find(code);
+    return it == rooms_.end() ? nullptr : it->second->match.get();
+}
+
+void GameServer::Connected(ConnectionId id, double now) {
+    connections_[id];
+    if (lastNow_ < 0) lastNow_ = now;
+}
+
+void GameServer::Received(ConnectionId id, std::string_view text, double now) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    Connection& c = it->second;
+    if (CountChars(text) > NetProtocol::MaxCommandChars) {
+        // Nothing a client sends is this long: whoever sends it is not our client.
+        out_.Close(id);
+        Disconnected(id, now);
+        return;
+    }
+    while (!c.recent.empty() && c.recent.front() <= now - 1.0) c.recent.pop_front();
+    if (static_cast<int32_t>(c.recent.size()) >= MaxCommandsPerSecond) {
+        // One notice a second is enough; answering every dropped command would double the flood.
+        if (now - c.lastRateError >= 1.0) {
+            c.lastRateError = now;
+            SendError(id, ServerText::TooMany);
+        }
+        return;
+    }
+    c.recent.push_back(now);
+    NetCommand cmd;
+    if (!NetProtocol::Decode(text, cmd)) {
+        SendError(id, ServerText::Malformed);
+        return;
+    }
+    Handle(id, c, cmd, now);
+}
+
+void GameServer::SendError(ConnectionId id, const std::string& message, const std::string& code) {
+    NetMessage m;
+    m.type = "error";
+    m.message = message;
+    m.code = code;
+    out_.Send(id, NetProtocol::Encode(m));
+}
+
+GameServer::Room* GameServer::RoomOf(const Connection& c) {
+    if (c.room.empty()) return nullptr;
+    auto it = rooms_.find(c.room);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+GameServer::Seat* GameServer::SeatOf(Room& room, int32_t number) {
+    for (Seat& s : room.seats)
+        if (s.number == number) return &s;
+    return nullptr;
+}
+
+void GameServer::Handle(ConnectionId id, Connection& c, const NetCommand& cmd, double now) {
+    if (cmd.type == "join") {
+        if (RoomOf(c)) return SendError(id, ServerText::AlreadyIn);
+        if (!cmd.token.empty()) return Resume(id, c, cmd.token, now);
+        return Join(id, c, cmd, now);
+    }
+    if (cmd.type == "leave") return Leave(id, c, now);
+    Room* room = RoomOf(c);
+    Seat* seat = room ? SeatOf(*room, c.player) : nullptr;
+    if (!room || !seat) {
+        if (cmd.type == "command" || cmd.type == "ready" || cmd.type == "team" || cmd.type == "bot" ||
+            cmd.type == "rematch")
+            return SendError(id, ServerText::NotInRoom);
+        return SendError(id, ServerText::Malformed);
+    }
+    const bool waiting = !room->match;
+    const bool host = room->host == seat->number;
+    if (cmd.type == "command") {
+        // A command that does not fit what the player may do changes nothing and says nothing:
+        // the next snapshot shows the truth.
+        if (room->match && !seat->inLobby) room->match->Command(seat->number, cmd);
+        return;
+    }
+    if (cmd.type == "ready") {
+        if (!waiting) return SendError(id, ServerText::NotNow);
+        seat->ready = cmd.ready;
+        UpdateTimers(*room);
+        return SendLobby(*room);
+    }
+    if (cmd.type == "team") {
+        if (!room->isPrivate || !host) return SendError(id, ServerText::HostOnly);
+        Seat* target = SeatOf(*room, cmd.target);
+        if (!waiting || room->gameMode != "2v2" || !target) return SendError(id, ServerText::NotNow);
+        const int32_t other = target->team == 1 ? 2 : 1;
+        const auto inOther = std::count_if(room->seats.begin(), room->seats.end(),
+                                           [&](const Seat& s) { return s.team == other; });
+        if (inOther >= 2) return SendError(id, ServerText::NotNow);
+        target->team = other;
+        UpdateTimers(*room);
+        return SendLobby(*room);
+    }
+    if (cmd.type == "bot") {
+        if (!room->isPrivate || !host) return SendError(id, ServerText::HostOnly);
+        if (!waiting) return SendError(id, ServerText::NotNow);
+        if (cmd.action == "add") {
+            if (static_cast<int32_t>(room->seats.size()) >= Match::ModeCapacity(room->gameMode))
+                return SendError(id, ServerText::RoomFull);
+            AddSeat(*room, true, "", 0);
+        } else if (cmd.action == "remove") {
+            Seat* target = SeatOf(*room, cmd.target);
+            if (!target || !target->bot) return SendError(id, ServerText::NotNow);
+            RemoveSeat(*room, cmd.target);
+        } else {
+            return SendError(id, ServerText::Malformed);
+        }
+        UpdateTimers(*room);
+        return SendLobby(*room);
+    }
+    if (cmd.type == "rematch") {
+        if (waiting) return SendLobbyTo(*room, *seat);
+        if (!room->match->Done() || seat->inLobby) return SendError(id, ServerText::NotNow);
+        seat->inLobby = true;
+        seat->ready = false;
+        bool everyone = true;
+        for (const Seat& s : room->seats)
+            if (!s.bot && !s.gone && s.connection != 0 && !s.inLobby) everyone = false;
+        if (everyone) return EndMatch(*room);
+        return SendLobbyTo(*room, *seat);
+    }
+    SendError(id, ServerText::Malformed);
+}
+
+void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, double now) {
+    if (!cmd.authTicket.empty()) {
+        std::string account;
+        if (!tickets_.Redeem(cmd.authTicket, account)) return SendError(id, ServerText::Ticket);
+    }
+    if (cmd.mode != "quick" && cmd.mode != "create" && cmd.mode != "code") return SendError(id, ServerText::UnknownJoin);
+    const bool modeGiven = !(cmd.mode == "code" && cmd.gameMode.empty());
+    if (modeGiven && !NetProtocol::IsGameMode(cmd.gameMode)) return SendError(id, ServerText::UnknownMode);
+
+    auto canTake = [](const Room& r) {
+        if (r.match) return false;
+        const bool free = static_cast<int32_t>(r.seats.size()) < Match::ModeCapacity(r.gameMode);
+        const bool bots = !r.isPrivate && std::any_of(r.seats.begin(), r.seats.end(), [](const Seat& s) { return s.bot; });
+        return free || bots;
+    };
+    auto humans = [](const Room& r) {
+        return std::count_if(r.seats.begin(), r.seats.end(), [](const Seat& s) { return !s.bot && !s.gone; });
+    };
+    Room* room = nullptr;
+    if (cmd.mode == "code") {
+        std::string code = cmd.code;
+        code.erase(0, std::min(code.find_first_not_of(" \t"), code.size()));
+        code.erase(code.find_last_not_of(" \t") + 1);
+        std::transform(code.begin(), code.end(), code.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        auto it = rooms_.find(code);
+        if (it == rooms_.end()) return SendError(id, ServerText::NoRoom);
+        room = it->second.get();
+        if (room->match) return SendError(id, ServerText::RoomPlaying);
+        if (!canTake(*room)) return SendError(id, ServerText::RoomFull);
+    } else if (cmd.mode == "quick") {
+        for (auto& [code, r] : rooms_)
+            if (!r->isPrivate && r->gameMode == cmd.gameMode && canTake(*r) && (!room || humans(*r) > humans(*room)))
+                room = r.get();
+    }
+    if (!room) {
+        auto fresh = std::make_unique<Room>();
+        do fresh->code = NewRoomCode();
+        while (!fresh->code.empty() && rooms_.count(fresh->code));
+        if (fresh->code.empty()) return SendError(id, ServerText::NotNow);
+        fresh->gameMode = cmd.gameMode;
+        fresh->isPrivate = cmd.mode == "create";
+        room = fresh.get();
+        rooms_[fresh->code] = std::move(fresh);
+    }
+    // A full public room gives a bot's seat to the newcomer.
+    if (static_cast<int32_t>(room->seats.size()) >= Match::ModeCapacity(room->gameMode))
+        for (size_t i = room->seats.size(); i-- > 0;)
+            if (room->seats[i].bot) {
+                RemoveSeat(*room, room->seats[i].number);
+                break;
+            }
+    const std::string token = RandomHex(16);
+    if (token.empty()) return SendError(id, ServerText::NotNow);
+    Seat* seat = AddSeat(*room, false, CleanName(cmd.name), std::clamp(cmd.commander, 0, 3));
+    seat->connection = id;
+    seat->token = token;
+    tokens_[token] = {room->code, seat->number};
+    c.room = room->code;
+    c.player = seat->number;
+    RecomputeHost(*room);
+    UpdateTimers(*room);
+    Welcome(*room, *seat);
+    SendLobby(*room);
+    (void)now;
+}
+
+void GameServer::Resume(ConnectionId id, Connection& c, const std::string& token, double now) {
+    auto it = tokens_.find(token);
+    Room* room = nullptr;
+    Seat* seat = nullptr;
+    if (it != tokens_.end()) {
+        auto r = rooms_.find(it->second.first);
+        if (r != rooms_.end()) {
+            room = r->second.get();
+            seat = SeatOf(*room, it->second.second);
+        }
+    }
+    if (!seat || seat->gone || seat->token != token ||
+        (seat->connection == 0 && seat->droppedAt >= 0 && now - seat->droppedAt > settings_.resumeWindow))
+        return SendError(id, ServerText::Expired, "expired");
+    if (seat->connection != 0 && seat->connection != id) {
+        // The same player on a new socket: the old one is stale.
+        auto old = connections_.find(seat->connection);
+        if (old != connections_.end()) old->second.room.clear();
+        out_.Close(seat->connection);
+    }
+    seat->connection = id;
+    seat->droppedAt = -1;
+    c.room = room->code;
+    c.player = seat->number;
+    Welcome(*room, *seat);
+    if (seat->inLobby)
+        SendLobby(*room);
+    else
+        SendState(*room, *seat);
+}
+
+void GameServer::Leave(ConnectionId id, Connection& c, double now) {
+    Room* room = RoomOf(c);
+    Seat* seat = room ? SeatOf(*room, c.player) : nullptr;
+    c.room.clear();
+    c.player = 0;
+    if (!seat) return;
+    tokens_.erase(seat->token);
+    if (room->match && !seat->inLobby) {
+        seat->gone = true;
+        seat->connection = 0;
+        room->match->HandToBot(seat->number);
+    } else {
+        RemoveSeat(*room, seat->number);
+    }
+    RecomputeHost(*room);
+    UpdateTimers(*room);
+    if (RoomAbandoned(*room)) {
+        rooms_.erase(room->code);
+        return;
+    }
+    SendLobby(*room);
+    (void)id;
+    (void)now;
+}
+
+void GameServer::Disconnected(ConnectionId id, double now) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    Room* room = RoomOf(it->second);
+    Seat* seat = room ? SeatOf(*room, it->second.player) : nullptr;
+    connections_.erase(it);
+    if (!seat || seat->connection != id) return;
+    seat->connection = 0;
+    seat->droppedAt = now;
+    if (!room->match || seat->inLobby) SendLobby(*room);
+}
+
+GameServer::Seat* GameServer::AddSeat(Room& room, bool bot, const std::string& name, int32_t commander) {
+    int32_t number = 1;
+    while (SeatOf(room, number)) ++number;
+    Seat s;
+    s.number = number;
+    s.bot = bot;
+    s.ready = bot;
+    s.name = bot ? "Bot " + std::to_string(number) : name;
+    s.commander = bot ? (number - 1) % 4 : commander;
+    if (room.gameMode == "2v2") {
+        const auto ones = std::count_if(room.seats.begin(), room.seats.end(), [](const Seat& x) { return x.team == 1; });
+        const auto twos = std::count_if(room.seats.begin(), room.seats.end(), [](const Seat& x) { return x.team == 2; });
+        s.team = ones <= twos ? 1 : 2;
+    } else if (room.gameMode == "invasion") {
+        s.team = 1;
+    }
+    room.seats.push_back(std::move(s));
+    return &room.seats.back();
+}
+
+void GameServer::RemoveSeat(Room& room, int32_t number) {
+    for (auto it = room.seats.begin(); it != room.seats.end(); ++it)
+        if (it->number == number) {
+            if (!it->token.empty()) tokens_.erase(it->token);
+            room.seats.erase(it);
+            return;
+        }
+}
+
+void GameServer::RecomputeHost(Room& room) {
+    room.host = 0;
+    for (const Seat& s : room.seats)
+        if (!s.bot && !s.gone) {
+            room.host = s.number;
+            return;
+        }
+}
+
+bool GameServer::StartCondition(const Room& room) const {
+    int32_t humans = 0, team1 = 0, team2 = 0;
+    for (const Seat& s : room.seats) {
+        if (s.gone) continue;
+        if (!s.bot) {
+            ++humans;
+            if (!s.ready) return false;
+        }
+        if (s.team == 1) ++team1;
+        if (s.team == 2) ++team2;
+    }
+    if (humans == 0) return false;
+    if (room.gameMode == "2v2") return team1 >= 2 && team2 >= 2;
+    if (room.gameMode == "invasion") return team1 >= 1;
+    return room.seats.size() >= 2;
+}
+
+void GameServer::UpdateTimers(Room& room) {
+    if (room.match) {
+        room.countdownEnd = room.autoFillEnd = -1;
+        return;
+    }
+    if (StartCondition(room)) {
+        if (room.countdownEnd < 0) room.countdownEnd = roomClock_ + StartCountdown;
+    } else {
+        room.countdownEnd = -1;
+    }
+    int32_t humans = 0, bots = 0;
+    for (const Seat& s : room.seats) (s.bot ? bots : humans) += 1;
+    const bool fill = !room.isPrivate && humans > 0 && bots < MaxPublicBots &&
+                      static_cast<int32_t>(room.seats.size()) < Match::ModeCapacity(room.gameMode);
+    if (fill) {
+        if (room.autoFillEnd < 0) room.autoFillEnd = roomClock_ + AutoFillDelay;
+    } else {
+        room.autoFillEnd = -1;
+    }
+}
+
+std::vector<NetPlayer> GameServer::Players(const Room& room) const {
+    std::vector<NetPlayer> list;
+    for (const Seat& s : room.seats) {
+        NetPlayer p;
+        p.id = s.number;
+        p.commander = s.commander;
+        p.team = s.team;
+        p.name = s.name;
+        p.ready = s.ready;
+        p.bot = s.bot || s.gone;
+        p.connected = s.bot || s.connection != 0;
+        p.alive = true;
+        list.push_back(std::move(p));
+    }
+    std::sort(list.begin(), list.end(), [](const NetPlayer& a, const NetPlayer& b) { return a.id < b.id; });
+    if (room.match && room.gameMode == "invasion") {
+        NetPlayer inv;
+        inv.id = MatchRunner::Invaders;
+        inv.commander = -1;
+        inv.team = 2;
+        inv.name = "Najeźdźcy";
+        inv.ready = inv.bot = inv.connected = true;
+        list.push_back(std::move(inv));
+    }
+    return list;
+}
+
+void GameServer::Welcome(Room& room, Seat& seat) {
+    NetMessage m;
+    m.type = "welcome";
+    m.token = seat.token;
+    m.self = seat.number;
+    m.gameMode = room.gameMode;
+    out_.Send(seat.connection, NetProtocol::Encode(m));
+}
+
+void GameServer::SendLobbyTo(Room& room, Seat& seat) {
+    if (seat.connection == 0 || !seat.inLobby) return;
+    NetMessage m;
+    m.type = "lobby";
+    m.room = room.code;
+    m.gameMode = room.gameMode;
+    m.self = seat.number;
+    m.host = room.host;
+    m.privateRoom = room.isPrivate;
+    m.countdown = room.countdownEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.countdownEnd - roomClock_));
+    m.autoFillCountdown = room.autoFillEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.autoFillEnd - roomClock_));
+    m.players = Players(room);
+    out_.Send(seat.connection, NetProtocol::Encode(m));
+}
+
+void GameServer::SendLobby(Room& room) {
+    room.sentCountdown = room.countdownEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.countdownEnd - roomClock_));
+    room.sentAutoFill = room.autoFillEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.autoFillEnd - roomClock_));
+    for (Seat& s : room.seats) SendLobbyTo(room, s);
+}
+
+void GameServer::SendState(Room& room, Seat& seat) {
+    if (!room.match || seat.connection == 0 || seat.inLobby) return;
+    room.match->Snapshot(seat.number, Players(room), scratch_);
+    out_.Send(seat.connection, scratch_);
+}
+
+void GameServer::StartMatch(Room& room) {
+    std::vector<MatchSeat> seats;
+    for (const Seat& s : room.seats) seats.push_back({s.number, s.team, s.commander, s.bot});
+    uint32_t seed = 0;
+    if (!RandomBytes(&seed, sizeof seed)) seed = static_cast<uint32_t>(roomClock_ * 1000.0);
+    room.match = std::make_unique<MatchRunner>(room.gameMode, seats, seed);
+    room.matchClock = roomClock_;
+    room.doneAt = -1;
+    room.nextSnapshot = 0;
+    room.countdownEnd = room.autoFillEnd = -1;
+    for (Seat& s : room.seats) s.inLobby = false;
+}
+
+void GameServer::EndMatch(Room& room) {
+    room.match.reset();
+    room.doneAt = -1;
+    // Players who did not ask for a rematch are done with this room; so are the bots that
+    // filled a public room (the next match fills it afresh).
+    for (size_t i = room.seats.size(); i-- > 0;) {
+        Seat& s = room.seats[i];
+        const bool drop = s.gone || (s.bot && !room.isPrivate) || (!s.bot && !s.inLobby);
+        if (drop) {
+            if (s.connection != 0) {
+                auto c = connections_.find(s.connection);
+                if (c != connections_.end()) c->second.room.clear();
+            }
+            RemoveSeat(room, s.number);
+        }
+    }
+    for (Seat& s : room.seats) {
+        s.inLobby = true;
+        s.ready = s.bot;
+    }
+    RecomputeHost(room);
+    UpdateTimers(room);
+    SendLobby(room);
+}
+
+bool GameServer::RoomAbandoned(const Room& room) const {
+    for (const Seat& s : room.seats)
+        if (!s.bot && !s.gone) return false;
+    return true;
+}
+
+void GameServer::DropExpired(Room& room, double now) {
+    bool changed = false;
+    for (size_t i = room.seats.size(); i-- > 0;) {
+        Seat& s = room.seats[i];
+        if (s.bot || s.gone || s.connection != 0 || s.droppedAt < 0 || now - s.droppedAt <= settings_.resumeWindow)
+            continue;
+        changed = true;
+        tokens_.erase(s.token);
+        if (room.match && !s.inLobby) {
+            s.gone = true;
+            room.match->HandToBot(s.number);
+        } else {
+            RemoveSeat(room, s.number);
+        }
+    }
+    if (!changed) return;
+    RecomputeHost(room);
+    UpdateTimers(room);
+    SendLobby(room);
+}
+
+void GameServer::AdvanceRoom(Room& room, double now) {
+    DropExpired(room, now);
+    if (!room.match) {
+        if (room.autoFillEnd >= 0 && roomClock_ >= room.autoFillEnd) {
+            int32_t bots = 0;
+            for (const Seat& s : room.seats) bots += s.bot ? 1 : 0;
+            while (bots < MaxPublicBots && static_cast<int32_t>(room.seats.size()) < Match::ModeCapacity(room.gameMode)) {
+                AddSeat(room, true, "", 0);
+                ++bots;
+            }
+            room.autoFillEnd = -1;
+            UpdateTimers(room);
+            SendLobby(room);
+        }
+        if (room.countdownEnd >= 0 && roomClock_ >= room.countdownEnd) {
+            StartMatch(room);
+        } else {
+            const int32_t cd = room.countdownEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.countdownEnd - roomClock_));
+            const int32_t af = room.autoFillEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.autoFillEnd - roomClock_));
+            if (cd != room.sentCountdown || af != room.sentAutoFill) SendLobby(room);
+            return;
+        }
+    }
+    MatchRunner& match = *room.match;
+    int steps = 0;
+    while (room.matchClock + MatchRunner::Step <= roomClock_ && !match.Done()) {
+        match.Advance(MatchRunner::Step);
+        room.matchClock += MatchRunner::Step;
+        if (++steps >= kMaxStepsPerAdvance) {
+            room.matchClock = roomClock_;
+            break;
+        }
+    }
+    if (match.Done() && room.doneAt < 0) room.doneAt = now;
+    if (now >= room.nextSnapshot) {
+        room.nextSnapshot = std::max(room.nextSnapshot + 1.0 / settings_.snapshotRate, now);
+        if (room.nextSnapshot > now + 1.0 / settings_.snapshotRate) room.nextSnapshot = now + 1.0 / settings_.snapshotRate;
+        for (Seat& s : room.seats) SendState(room, s);
+    }
+    if (room.doneAt >= 0 && now - room.doneAt >= EndedSnapshots) EndMatch(room);
+}
+
+void GameServer::Advance(double now) {
+    if (lastNow_ < 0) lastNow_ = now;
+    roomClock_ += std::max(0.0, now - lastNow_) * settings_.timeScale;
+    lastNow_ = now;
+    for (auto it = rooms_.begin(); it != rooms_.end();) {
+        AdvanceRoom(*it->second, now);
+        if (RoomAbandoned(*it->second)) {
+            for (const Seat& s : it->second->seats) tokens_.erase(s.token);
+            it = rooms_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace vex

@@ -1,0 +1,66 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "online/NetProtocol.h"
+#include "server/GameServer.h"
+
+namespace vex::test {
+
+// A transport that keeps what the server sent, per connection.
+class RecordingOutput final : public ServerOutput {
+public:
+    void Send(ConnectionId id, std::string text) override { sent[id].push_back(std::move(text)); }
+    void Close(ConnectionId id) override { closed.insert(id); }
+
+    // The last message of a type to id, decoded; type empty when none.
+    NetMessage Last(ConnectionId id, const std::string& type) const {
+        NetMessage m;
+        auto it = sent.find(id);
+        if (it == sent.end()) return m;
+        for (auto t = it->second.rbegin(); t != it->second.rend(); ++t) {
+            NetMessage candidate;
+            if (NetProtocol::Decode(*t, candidate) && candidate.type == type) return candidate;
+        }
+        return m;
+    }
+    size_t Count(ConnectionId id, const std::string& type) const {
+        size_t n = 0;
+        auto it = sent.find(id);
+        if (it == sent.end()) return 0;
+        for (const std::string& t : it->second) {
+            NetMessage m;
+            if (NetProtocol::Decode(t, m) && m.type == type) ++n;
+        }
+        return n;
+    }
+    void Clear() { sent.clear(); }
+
+    std::map<ConnectionId, std::vector<std::string>> sent;
+    std::set<ConnectionId> closed;
+};
+
+inline std::string JoinText(const std::string& mode, const std::string& gameMode, const std::string& name = "Gracz",
+                            const std::string& code = "") {
+    NetCommand c;
+    c.type = "join";
+    c.mode = mode;
+    c.gameMode = gameMode;
+    c.name = name;
+    c.code = code;
+    return NetProtocol::Encode(c);
+}
+
+inline std::string CommandText(const std::string& type, bool ready = false, const std::string& action = "",
+                               int32_t target = 0) {
+    NetCommand c;
+    c.type = type;
+    c.ready = ready;
+    c.action = action;
+    c.target = target;
+    return NetProtocol::Encode(c);
+}
+
+}  // namespace vex::test
