@@ -166,6 +166,15 @@ TEST(MatchSetupTest, SameSeedSameMapAndTheFreshSeedIsUsedWithoutOne) {
     EXPECT_EQ(a.StateHash(), b.StateHash());
 }
 
+TEST(MatchSetupTest, WithoutASeedEveryMatchGetsItsOwnMap) {
+    Match a, b;
+    a.StartMatch();
+    b.StartMatch();
+    ASSERT_FALSE(a.planets.empty());
+    ASSERT_FALSE(b.planets.empty());
+    EXPECT_NE(a.planets[0]->pos, b.planets[0]->pos);
+}
+
 TEST(MatchSetupTest, RestartingClearsTheLastMatch) {
     Match m;
     m.StartMatch(9);

@@ -462,6 +462,25 @@ TEST_F(SkillsTest, OnlineSkillsOnlySendCommands) {
     EXPECT_TRUE(m.cannonShots.empty());
 }
 
+TEST_F(SkillsTest, LessonsGateAndHearOfEverySkill) {
+    gate.allowSkills = false;
+    Freeze(Mother());
+    Land(2, Mother(), 2);
+    m.UseScan(&Mother(), {28, 0, 0});
+    EXPECT_FALSE(m.UseShieldArea(&Shield(), {0, 0, 0}));
+    m.UseEmp(&Emp(), {0, 0, 0});
+    EXPECT_FALSE(m.UseCannon(&Cannon(), &Enemy()));
+    for (int id : {1, 2, 3, 4}) EXPECT_EQ(P(id).cooldown, 0.0f) << id;
+    EXPECT_TRUE(gate.skillsUsed.empty());
+
+    gate.allowSkills = true;
+    m.UseScan(&Mother(), {28, 0, 0});
+    EXPECT_TRUE(m.UseShieldArea(&Shield(), {0, 0, 0}));
+    m.UseEmp(&Emp(), {20, 0, 20});
+    EXPECT_TRUE(m.UseCannon(&Cannon(), &Enemy()));
+    EXPECT_EQ(gate.skillsUsed, (std::vector<int>{kSkillScan, kSkillShield, kSkillEmp, kSkillCannon}));
+}
+
 // ---- Sources and the HUD's numbers ----
 
 TEST_F(SkillsTest, SkillKindOrder) {
