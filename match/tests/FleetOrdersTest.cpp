@@ -180,6 +180,23 @@ TEST_F(FleetOrdersTest, EmptyingAPlanetDuringItsHoldHandsItBack) {
     EXPECT_EQ(m.fleets.size(), 5u);
 }
 
+TEST_F(FleetOrdersTest, PullingAttackersOffSomeoneElsesHoldLeavesTheHoldAlone) {
+    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 0}, {.x = 5, .z = 0, .owner = 3, .ships = 0}, {.x = 30, .z = 0, .owner = 2}});
+    Planet& held = P(2);
+    Land(2, held, 1);  // player 2 takes player 3's empty planet
+    ASSERT_EQ(held.owner, 2);
+    ASSERT_TRUE(held.captureActive);
+    held.ships = 0;
+    held.shieldUntil = m.time + 5;  // player 1's ships wait at the shielded, empty planet
+    Freeze(held);
+    Land(1, held, 4);
+    ASSERT_EQ(held.attackers.size(), 1u);
+    ASSERT_TRUE(m.Send(&held, &P(1), false, 1));
+    EXPECT_EQ(held.owner, 2) << "only its owner emptying it hands a planet back";
+    EXPECT_TRUE(held.captureActive);
+    EXPECT_TRUE(held.attackers.empty());
+}
+
 TEST_F(FleetOrdersTest, ShipsLeaveInRowsOfFive) {
     Lay({{.x = 0, .z = 0, .owner = 1, .ships = 12, .size = 2.0f}, {.x = 3, .z = 4, .owner = 0, .ships = 5}});
     ASSERT_TRUE(m.Send(&P(1), &P(2), false));
