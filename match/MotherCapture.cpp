@@ -45,6 +45,14 @@ void Match::AdvanceMotherCapture(Planet& p, float delta) {
             q->captureElapsed = elapsed;
         }
     }
+    // Holds that would hand a planet back to him now hand it to his heir: a dead player must
+    // never own a planet again (it would produce for nobody and show a colour out of the game).
+    for (auto& q : planets) {
+        if (!q->captureActive || q->captureReturnOwner != h) continue;
+        q->captureReturnOwner = c;
+        if (q->owner == c) q->captureActive = false;
+        Emit(MatchEventKind::OwnerChanged, q.get(), DisplayOwner(*q));
+    }
     for (Fleet* f : fleets)
         if (f->inFlight && f->owner == h) {
             f->owner = c;

@@ -106,6 +106,31 @@ TEST_F(MotherCaptureTest, ATakenMotherAlwaysReturnsToItsHome) {
     EXPECT_EQ(P(2).owner, 2);
 }
 
+TEST_F(MotherCaptureTest, HoldsThatWouldReturnToTheEliminatedGoToHisCaptor) {
+    // Player 3 takes player 2's mother; meanwhile player 1 takes one of player 2's planets and
+    // player 3 another. When player 2 falls, nothing can go back to him any more.
+    Land(3, P(2), 5);
+    Frames(8);
+    P(3).ships = 0;
+    Land(1, P(3), 3);
+    P(4).ships = 0;
+    Land(3, P(4), 2);
+    ASSERT_EQ(P(3).captureReturnOwner, 2);
+    ASSERT_EQ(P(4).captureReturnOwner, 2);
+    Frames(12);
+    ASSERT_FALSE(m.alive[2]);
+    EXPECT_EQ(P(3).owner, 1);
+    EXPECT_TRUE(P(3).captureActive);
+    EXPECT_EQ(P(3).captureReturnOwner, 3);
+    EXPECT_EQ(m.DisplayOwner(P(3)), 3);
+    EXPECT_EQ(P(4).owner, 3);
+    EXPECT_FALSE(P(4).captureActive) << "his captor already holds it: it is simply his";
+    // Emptied during its hold, the planet goes to the heir, not to a dead player.
+    ASSERT_TRUE(m.Send(&P(3), &P(1), false));
+    EXPECT_EQ(P(3).owner, 3);
+    for (const auto& p : m.planets) EXPECT_NE(p->owner, 2) << "planet " << p->localId;
+}
+
 TEST_F(MotherCaptureTest, AttackersFreezeTheHoldCountdown) {
     Land(1, P(2), 10);
     Frames(8);  // 2 s
