@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "match/tests/MatchFixture.h"
@@ -203,6 +204,17 @@ TEST_F(BotsTest, CannonSoftensTheTargetBeforeTheAttack) {
     m.Bots();
     EXPECT_EQ(m.cannonShots.size(), 1u);
     EXPECT_EQ(SentTo(P(2)), 30);
+}
+
+TEST_F(BotsTest, AnOutOfRangeCannonStaysQuietAndTheAttackGoesOn) {
+    LayBots({{.x = 0, .z = 0, .owner = 2, .ships = 40, .kind = "cannon"}, {.x = 25, .z = 0, .owner = 3, .ships = 10}});
+    P(2).discovered[2] = true;
+    m.status = "x";
+    m.Bots();
+    EXPECT_TRUE(m.cannonShots.empty());
+    EXPECT_EQ(P(1).cooldown, 0.0f);
+    EXPECT_EQ(m.status.find("Działo"), std::string::npos) << "a bot's refusal is not the player's business";
+    EXPECT_EQ(SentTo(P(2)), 20);
 }
 
 }  // namespace
