@@ -57,6 +57,8 @@ public:
 
 namespace {
 
+constexpr size_t kReceiveBuffer = 65536;
+
 std::chrono::steady_clock::duration Seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
@@ -95,8 +97,7 @@ public:
             return;
         }
         queue_.push_back(std::move(text));
-        if (open_ && !writing_)
-            asio::co_spawn(core_.io, Write(std::static_pointer_cast<Session>(shared_from_this())), asio::detached);
+        if (open_) StartWriter();
     }
 
     void Close(int code, std::string reason) override {
@@ -199,7 +200,7 @@ private:
             req.set(http::field::user_agent, "Vexmora");
             for (const auto& [name, value] : headers) req.set(name, value);
         }));
-        ws_->read_message_max(options_.maxMessageBytes);
+        ws_->read_message_max(0);  // the reader enforces maxMessageBytes itself
         websocket::response_type response;
         co_await ws_->async_handshake(response, url_.HostHeader(), url_.target,
                                       asio::redirect_error(asio::use_awaitable, ec));
@@ -228,19 +229,27 @@ private:
         }
         open_ = true;
         Post(WebSocketEvent::Kind::Opened);
-        if (closeRequested_)
+        if (closeRequested_ && queue_.empty())
             StartClose();
-        else if (!queue_.empty())
-            asio::co_spawn(core_.io, Write(self), asio::detached);
+        else
+            StartWriter();
 
         error_code ec;
+        bool tooLarge = false;
+        // One receive buffer for the whole connection; a message is collected piece by piece so
+        // an oversized one is noticed by us (and reported as such) before it is complete.
         beast::flat_buffer buffer;
-        for (;;) {
-            co_await ws_->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) break;
-            std::string text = beast::buffers_to_string(buffer.data());
-            buffer.consume(buffer.size());
-            if (Superseded()) continue;
+        std::string text;
+        while (!ec && !tooLarge) {
+            text.clear();
+            do {
+                buffer.clear();
+                co_await ws_->async_read_some(buffer, kReceiveBuffer, asio::redirect_error(asio::use_awaitable, ec));
+                if (ec) break;
+                text += beast::buffers_to_string(buffer.data());
+                tooLarge = text.size() > options_.maxMessageBytes;
+            } while (!tooLarge && !ws_->is_message_done());
+            if (ec || tooLarge || Superseded()) continue;
             if (ws_->got_text() && options_.latestOnly && options_.latestOnly(text)) {
                 inbox_.PostLatest(generation_, std::move(text));
             } else {
@@ -250,11 +259,22 @@ private:
                 e.binary = !ws_->got_text();
                 inbox_.Post(generation_, std::move(e));
             }
+            text = std::string();
+        }
+        if (tooLarge) {
+            Fail("Message too large");
+            Finish();
+            // Tell the server why when no other write is under way; nothing more reaches the owner.
+            if (writing_ || closing_) {
+                beast::get_lowest_layer(*ws_).close();
+            } else {
+                closing_ = true;
+                co_await ws_->async_close(websocket::close_code::too_big, asio::redirect_error(asio::use_awaitable, ec));
+            }
+            co_return;
         }
         if (ec == websocket::error::closed) {
             Post(WebSocketEvent::Kind::Closed, std::string(ws_->reason().reason.c_str()), ws_->reason().code);
-        } else if (ec == websocket::error::message_too_big) {
-            Fail("Message too large");
         } else if (ec == beast::error::timeout) {
             Fail("connection timed out");
         } else {
@@ -263,8 +283,15 @@ private:
         Finish();
     }
 
-    awaitable<void> Write(std::shared_ptr<Session> self) {
+    // One writer at a time: it is marked busy before it is scheduled, so a second message
+    // queued meanwhile waits for it instead of starting another.
+    void StartWriter() {
+        if (writing_ || queue_.empty()) return;
         writing_ = true;
+        asio::co_spawn(core_.io, Write(std::static_pointer_cast<Session>(shared_from_this())), asio::detached);
+    }
+
+    awaitable<void> Write(std::shared_ptr<Session> self) {
         error_code ec;
         while (!queue_.empty() && open_ && !ended) {
             ws_->text(true);
@@ -274,7 +301,8 @@ private:
             if (ec) break;  // the reader sees the same failure and reports it
         }
         writing_ = false;
-        if (closeRequested_ && !ended) StartClose();
+        if (ended) DropQueue();
+        else if (closeRequested_) StartClose();
     }
 
     void StartClose() {
@@ -295,6 +323,10 @@ private:
     void Finish() {
         ended = true;
         timer_.cancel();
+        if (!writing_) DropQueue();  // else the writer still holds the front message
+    }
+
+    void DropQueue() {
         pending -= queue_.size();
         queue_.clear();
     }
@@ -335,10 +367,14 @@ WebSocketClient::WebSocketClient(WebSocketOptions options)
 WebSocketClient::~WebSocketClient() {
     inbox_.NextGeneration();
     session_.reset();
+    // Sockets are dropped without a goodbye and the worker stops at once: Beast's keep-alive
+    // timers would otherwise hold it for up to the idle timeout. What is left is destroyed with
+    // the io_context, and the generation change means none of it posts anything.
     asio::post(core_->io, [core = core_.get()] {
         for (auto& weak : core->sessions)
             if (auto s = weak.lock()) s->Abort();
         core->sessions.clear();
+        core->io.stop();
     });
     core_->work.reset();
     worker_.join();

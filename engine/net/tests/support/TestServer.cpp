@@ -109,6 +109,10 @@ struct TestServer::Impl {
             co_await http::async_read(stream, buffer, req, AWAIT_EC);
             if (ec) co_return;
             ++owner.requests_;
+            if (websocket::is_upgrade(req) && PathOf(std::string(req.target())) == "/hang") {
+                co_await Hold(stream);
+                co_return;
+            }
             if (websocket::is_upgrade(req)) {
                 co_await WebSocket(std::move(stream), std::move(req));
                 co_return;

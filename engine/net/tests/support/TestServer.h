@@ -27,7 +27,8 @@ std::string TestContent(size_t size);
 // /nolocation (302 without Location), /hang (never answers), /download?size=N with &chunked=1,
 // &stall=M (M bytes, then silence) or &drop=M (M bytes, then the socket closes).
 // WebSocket at /ws: echo, except "drop", "close" (code 4000 "bye"), "auth" (the Authorization
-// header of the upgrade), "burst N", "later" (answers after 300 ms) and "big N".
+// header of the upgrade), "burst N", "later" (answers after 300 ms) and "big N"; an upgrade
+// to /hang is never answered.
 class TestServer {
 public:
     explicit TestServer(TestServerOptions options = {});
