@@ -500,8 +500,8 @@ void GameServer::SendState(Room& room, Seat& seat) {
 void GameServer::StartMatch(Room& room) {
     std::vector<MatchSeat> seats;
     for (const Seat& s : room.seats) seats.push_back({s.number, s.team, s.commander, s.bot});
-    uint32_t seed = 0;
-    if (!RandomBytes(&seed, sizeof seed)) seed = static_cast<uint32_t>(roomClock_ * 1000.0);
+    uint32_t seed = settings_.matchSeed;
+    if (seed == 0 && !RandomBytes(&seed, sizeof seed)) seed = static_cast<uint32_t>(roomClock_ * 1000.0);
     room.match = std::make_unique<MatchRunner>(room.gameMode, seats, seed);
     room.matchClock = roomClock_;
     room.doneAt = -1;

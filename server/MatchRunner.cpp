@@ -10,11 +10,10 @@
 namespace vex {
 
 int32_t InvasionRules::WaveShips(int32_t wave) {
-    // An idle mother holds 80 ships plus 2.8 a second; each wave outgrows what an idle mother
-    // has gathered by the time it lands, while a defender who took and linked planets around
-    // the mother produces several times that and can meet it.
-    const double arrival = FirstWave + WavePeriod * (wave - 1) + 12.0;
-    return static_cast<int32_t>(std::lround(1.25 * (80.0 + 2.8 * arrival)));
+    // Waves grow with the square of their number: 26, 44, 74, ... 620 ships, 2,510 in all. An
+    // idle mother makes about 960 ships in the five and a half minutes and falls by the middle
+    // waves; a defender who takes and links the planets around it outproduces the growth.
+    return WaveBase + WaveGrowth * wave * wave;
 }
 
 namespace {

@@ -18,12 +18,14 @@ struct MatchSeat {
     bool bot = false;
 };
 
-// Invasion timing: the first wave leaves after InvasionFirstWave seconds, then one every
-// InvasionWavePeriod; wave w brings InvasionWaveShips(w, elapsed) ships per living defender.
+// Invasion timing: the first wave leaves after FirstWave seconds, then one every WavePeriod;
+// wave w brings WaveShips(w) ships against each living defender's mother.
 namespace InvasionRules {
 constexpr int32_t WaveLimit = 10;
 constexpr double FirstWave = 60.0;
 constexpr double WavePeriod = 30.0;
+constexpr int32_t WaveBase = 20;
+constexpr int32_t WaveGrowth = 6;
 int32_t WaveShips(int32_t wave);
 }  // namespace InvasionRules
 

@@ -84,6 +84,10 @@ bool ApplySetting(ServerSettings& s, const std::string& name, const std::string&
     } else if (name == "time-scale") {
         if (!ParseNumber(value, 0.1, 1000, number)) return error = "time-scale: expected 0.1..1000", false;
         s.timeScale = number;
+    } else if (name == "match-seed") {
+        if (!ParseNumber(value, 0, 2147483647, number) || number != std::floor(number))
+            return error = "match-seed: expected a whole number 0..2147483647", false;
+        s.matchSeed = static_cast<uint32_t>(number);
     } else {
         return error = "unknown setting '" + name + "'", false;
     }
@@ -140,7 +144,8 @@ bool LoadServerSettings(int argc, const char* const* argv, const char* (*getenv)
 std::string ServerUsage() {
     return "usage: vexmora-server [--listen HOST:PORT] [--data DIR] [--tls-cert FILE --tls-key FILE]\n"
            "                      [--allow-origin ORIGIN[,ORIGIN...]] [--snapshot-rate HZ]\n"
-           "                      [--resume-window SECONDS] [--config FILE]\n";
+           "                      [--resume-window SECONDS] [--config FILE]\n"
+           "development only:     [--time-scale X] [--match-seed N]\n";
 }
 
 }  // namespace vex

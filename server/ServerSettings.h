@@ -17,6 +17,7 @@ struct ServerSettings {
     double snapshotRate = 10;                 // snapshots a second per player
     double resumeWindow = 60;                 // seconds a dropped player keeps his seat
     double timeScale = 1;                     // development: match and lobby clocks run faster
+    uint32_t matchSeed = 0;                   // development: every map from this seed; 0 = random
 
     bool Tls() const { return !tlsCert.empty() && !tlsKey.empty(); }
     bool Loopback() const;
@@ -25,7 +26,7 @@ struct ServerSettings {
 };
 
 // Applies one setting by its name ("listen", "data", "tls-cert", "tls-key", "allow-origin",
-// "snapshot-rate", "resume-window", "time-scale"). False with error set for an unknown name or a
+// "snapshot-rate", "resume-window", "time-scale", "match-seed"). False with error set for an unknown name or a
 // bad value.
 bool ApplySetting(ServerSettings& s, const std::string& name, const std::string& value, std::string& error);
 

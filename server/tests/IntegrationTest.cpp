@@ -98,7 +98,11 @@ TEST(ServerIntegration, QuickAndPrivateRoomsInEveryMode) {
 }
 
 TEST(ServerIntegration, BotMatchRunsToItsEndAndRematchReturnsToTheRoom) {
-    LoopbackServer server(Loopback(60));
+    // A map where the computer breaks an idle player's mother in about five minutes of match
+    // time (on many maps a mother nobody empties outgrows a lone bot for good).
+    ServerSettings settings = Loopback(60);
+    settings.matchSeed = 15838;
+    LoopbackServer server(settings);
     TestClient c;
     auto joined = JoinRoom(c, server.Port(), JoinText("create", "ffa", "Kelda"));
     ASSERT_TRUE(joined);

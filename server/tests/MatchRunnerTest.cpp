@@ -182,21 +182,26 @@ TEST(MatchRunnerTest, BotMatchesEndWithAWinnerInEveryMode) {
     }
 }
 
-TEST(MatchRunnerTest, InvasionWavesOverrunAnIdleDefender) {
-    MatchRunner idle("invasion", {{1, 1, 0, false}}, 5);
-    int32_t lastWave = 0;
-    for (int i = 0; i < 30 * 600 && !idle.Done(); ++i) {
-        idle.Advance(MatchRunner::Step);
-        EXPECT_GE(idle.Wave(), lastWave);
-        lastWave = idle.Wave();
+// A defender who does nothing falls; one who expands (the computer's play) holds all ten waves.
+TEST(MatchRunnerTest, InvasionWavesOverrunAnIdleDefenderButNotAnActiveOne) {
+    for (uint32_t seed : {1u, 3u, 5u, 8u}) {
+        for (bool active : {false, true}) {
+            MatchRunner m("invasion", {{1, 1, 0, active}}, seed);
+            int32_t lastWave = 0;
+            for (int i = 0; i < 30 * 600 && !m.Done(); ++i) {
+                m.Advance(MatchRunner::Step);
+                ASSERT_GE(m.Wave(), lastWave);
+                lastWave = m.Wave();
+            }
+            ASSERT_TRUE(m.Done()) << seed;
+            const NetMessage s = StateOf(m, 1);
+            EXPECT_EQ(s.winnerTeam, active ? 1 : 2) << "seed " << seed << " active " << active;
+            EXPECT_EQ(s.invasionVictory, active) << seed;
+            EXPECT_EQ(s.waveLimit, InvasionRules::WaveLimit);
+            EXPECT_EQ(s.wave, active ? InvasionRules::WaveLimit : lastWave);
+            ASSERT_EQ(s.players.size(), 8u);
+        }
     }
-    ASSERT_TRUE(idle.Done());
-    const NetMessage s = StateOf(idle, 1);
-    EXPECT_EQ(s.winnerTeam, 2);
-    EXPECT_FALSE(s.invasionVictory);
-    EXPECT_EQ(s.waveLimit, InvasionRules::WaveLimit);
-    EXPECT_GE(s.wave, 1);
-    ASSERT_EQ(s.players.size(), 8u);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(ServerSettingsTest, FileThenEnvironmentThenFlags) {
     gEnv = {{"VEX_SERVER_CONFIG", path}, {"VEX_SERVER_RESUME_WINDOW", "45"}};
     ServerSettings s;
     std::string error;
-    ASSERT_TRUE(Load({"--snapshot-rate", "20", "--data", "/tmp/vex-data"}, s, error)) << error;
+    ASSERT_TRUE(Load({"--snapshot-rate", "20", "--data", "/tmp/vex-data", "--match-seed", "77"}, s, error)) << error;
+    EXPECT_EQ(s.matchSeed, 77u);
     EXPECT_EQ(s.port, 9000);
     EXPECT_EQ(s.snapshotRate, 20);
     EXPECT_EQ(s.resumeWindow, 45);
@@ -46,6 +47,7 @@ TEST(ServerSettingsTest, RefusesBadValuesAndPlainOutsideLoopback) {
     const std::vector<std::vector<const char*>> bad = {
         {"--listen", "127.0.0.1"},       {"--listen", "127.0.0.1:70000"}, {"--snapshot-rate", "0"},
         {"--snapshot-rate", "fast"},     {"--resume-window", "-1"},       {"--colour", "red"},
+        {"--match-seed", "1.5"},
         {"--listen"},                    {"--tls-cert", "c.pem"},         {"--listen", "0.0.0.0:8765"},
         {"stray"},
     };
