@@ -187,6 +187,12 @@ public:
     bool IsBot(int32_t player) const;
     // A fleet placed in flight by a host (the headless runner's "fleet" action, the mirror).
     Fleet* PlaceFleet(int32_t owner, Planet* source, Planet* target, Vec3 pos, int32_t ships, float delay);
+    // A host that writes records directly (the online mirror rewriting fleets and attackers from
+    // a snapshot) says so here, so the sight caches are rebuilt before the next question.
+    void RecordsChanged() {
+        MarkFleetsMoved();
+        MarkAttackersChanged();
+    }
     // Hash of every field the rules read: equal hashes, equal matches.
     uint64_t StateHash() const;
     size_t LiveFleets() const { return fleetPool_.Live(); }

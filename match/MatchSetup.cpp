@@ -112,6 +112,7 @@ void Match::StartCustomMatch(const std::function<void(Match&)>& lay) {
     // Leftovers of the previous match: battles, effects, the pending order, its records.
     Emit(MatchEventKind::MatchStarted);
     onlineMatch = false;
+    teamAlliances = false;  // a local match is played by the free-for-all rules
     localPlayer = 1;
     SetMatchCommanders();
     lobbyOpen = mainMenu = resultsOpen = false;

@@ -226,8 +226,8 @@ int App::Run() {
 
 void App::PrintStats() {
     const RenderCounters& c = renderer_->LastFrame();
-    std::printf("frame %lld draws %d triangles %lld instances %lld shader-binds %d texture-binds %d buffer-binds %d state-changes %d\n",
-                static_cast<long long>(scene_->Clock().frameCount), c.drawCalls, static_cast<long long>(c.triangles),
+    std::printf("frame %lld draws %d gui-draws %d triangles %lld instances %lld shader-binds %d texture-binds %d buffer-binds %d state-changes %d\n",
+                static_cast<long long>(scene_->Clock().frameCount), c.drawCalls, c.guiDrawCalls, static_cast<long long>(c.triangles),
                 static_cast<long long>(c.instances), c.shaderBinds, c.textureBinds, c.bufferBinds, c.StateChanges());
     std::fflush(stdout);
 }
@@ -254,6 +254,7 @@ std::string App::DumpJson(std::string* providerError) {
     w.Key("counters");
     w.BeginObject();
     w.Field("drawCalls", c.drawCalls);
+    w.Field("guiDrawCalls", c.guiDrawCalls);
     w.Field("triangles", c.triangles);
     w.Field("instances", c.instances);
     w.Field("shaderBinds", c.shaderBinds);

@@ -53,6 +53,10 @@ void GuiAppLayer::EndGui(App& app) {
     if (rendererReady_) {
         renderer_.Render(gui_.DrawData(), gui_.Atlas(), float(app.ScreenWidth()), float(app.ScreenHeight()),
                          app.ScreenWidth(), app.ScreenHeight());
+        // The GUI draws with its own renderer; count its calls into the frame's figures.
+        RenderCounters& frame = app.GetRenderer().Current();
+        frame.drawCalls += renderer_.LastDrawCalls();
+        frame.guiDrawCalls += renderer_.LastDrawCalls();
     }
 }
 
