@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+
+#include <glm/glm.hpp>
+
+#include "control/VexTouchGesture.h"
+#include "control/ClientMatch.h"
+
+namespace vex {
+
+class Camera;
+class Input;
+class VexmoraCamera;
+
+// The local player's map input: one pipeline for the mouse and the touch scheme. Presses
+// become taps or drags; drags pan the camera, taps select planets, send half and then the rest
+// of a planet's ships, and arm, place and confirm skills. The rings are drawn by the game from
+// the state kept here and in the match (`selected`, the skill sources).
+class MapControls {
+public:
+    MapControls(Match& match, VexmoraCamera& camera) : match_(match), camera_(camera) {}
+
+    // The pending second order: a tap on the same target before `mobileOrderUntil` (real time)
+    // sends the rest.
+    Planet* mobileOrderSource = nullptr;
+    Planet* mobileOrderTarget = nullptr;
+    double mobileOrderUntil = 0;
+    // A placed skill awaiting confirmation.
+    bool mobileSkillPlaced = false;
+    Planet* mobileSkillSource = nullptr;
+    Planet* mobileSkillTarget = nullptr;
+    int mobileSkillKind = -1;
+    glm::vec3 mobileSkillCenter{0.0f};
+    VexTouchGesture touchGesture;
+    bool mobileMenu = false;
+    bool pinchActive = false;
+    float pinchDistance = 0;
+
+    // Set by the host.
+    bool mobileControls = false;  // the touch scheme
+    float mobileScale = 1;        // HUD pixels per unit
+    // The HUD's hit test: a press over the interface never reaches the map.
+    std::function<bool(glm::vec2)> uiAt;
+
+    // The frame's map input (after the rules' own upkeep). now: unscaled real time, seconds.
+    void HandleMapInput(const Input& input, double now);
+
+    void MobileTap(glm::vec2 p, double now);
+    Planet* MobilePlanetAt(glm::vec2 p) const;
+    Planet* PlanetAtScreen(glm::vec2 p) const;
+    void MobilePlanetTap(Planet* planet, double now);
+    void HandlePlanetClick(Planet* planet, bool half);
+    void ArmSkill(Planet* source, int kind);
+    void MobileSkillTap(glm::vec2 p);
+    void RefreshMobileSkillPreview();
+    bool ConfirmMobileSkill();
+    void ClearMobileSkillPreview();
+    void CancelMobileOrder();
+    void ClearMobileFollowUp();
+    bool MobileSkillSourceValid(const Planet* source, int kind) const;
+    bool MobileSkillAreaValid() const;
+    float MobileSkillConfirmRadius() const;
+    bool HasMobileOrder(double now) const;
+    void FocusMobileMother();
+    int MobileArmedSkillKind() const;
+    Planet* MobileArmedSkillSource() const;
+
+    // The skill ring as the preview wants it: shown, centre, radius and whether it is valid.
+    struct RingState {
+        bool shown = false;
+        glm::vec3 center{0.0f};
+        float radius = 0;
+        bool valid = true;
+    };
+    RingState BlastRing() const { return blast_; }
+    // Screen position of a world point; false when behind the camera.
+    bool ScreenOf(const glm::vec3& world, glm::vec2& out) const;
+    float PlanetRadiusPixels(const Planet& p) const;
+
+private:
+    bool UiAt(glm::vec2 p) const { return uiAt && uiAt(p); }
+    bool Alive(const Planet* p) const;
+    void PinchStep(glm::vec2 a, glm::vec2 b);
+    Planet* TouchPlanetAt(glm::vec2 p) const;
+
+    Match& match_;
+    VexmoraCamera& camera_;
+    RingState blast_;
+};
+
+}  // namespace vex

@@ -1,0 +1,39 @@
+// vexmora: the game client. Today it goes straight into a local practice match:
+//   vexmora [--practice N] [--seed S] [--mobile-preview] [--headless --size WxH --fixed-dt D --script FILE --stats]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/gui/GuiAppLayer.h"
+#include "engine/scene/Scene.h"
+#include "game/GameCommandLine.h"
+#include "game/VexmoraGame.h"
+
+int main(int argc, char** argv) {
+    vex::AppOptions options;
+    std::string error;
+    if (!vex::ParseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "vexmora: %s\n", error.c_str());
+        return 2;
+    }
+    vex::GameOptions game;
+    if (!vex::ParseGameOptions(options, game, error)) {
+        std::fprintf(stderr, "vexmora: %s\n", error.c_str());
+        return 2;
+    }
+    vex::AppConfig config;
+    config.title = "Vexmora";
+    config.antiAliasing = game.mobileControls ? 2 : 4;
+    vex::App app(options, config);
+    if (!app.Init(error)) {
+        std::fprintf(stderr, "vexmora: %s\n", error.c_str());
+        return 2;
+    }
+    vex::GuiAppLayer gui;
+    if (!gui.Init(app.AssetDir())) std::fprintf(stderr, "vexmora: GUI: %s\n", gui.Error().c_str());
+    app.SetGuiLayer(&gui);
+    auto* component = app.GetScene().CreateNode("Vexmora")->AddComponent<vex::VexmoraGame>(game);
+    app.SetDumpProvider([component] { return component->DumpJson(); });
+    return app.Run();
+}
