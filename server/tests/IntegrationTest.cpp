@@ -6,6 +6,7 @@
 
 #include "online/NetProtocol.h"
 #include "server/WebSocketServer.h"
+#include "server/tests/LoopbackServer.h"
 #include "server/tests/ServerFixture.h"
 #include "server/tests/TestClient.h"
 
@@ -14,37 +15,9 @@ namespace {
 
 using test::CommandText;
 using test::JoinText;
+using test::Loopback;
+using test::LoopbackServer;
 using test::TestClient;
-
-class LoopbackServer {
-public:
-    explicit LoopbackServer(ServerSettings s) : server_(s, tickets_) {
-        std::string error;
-        started_ = server_.Start(error);
-        EXPECT_TRUE(started_) << error;
-        if (started_) thread_ = std::thread([this] { server_.Run(); });
-    }
-    ~LoopbackServer() {
-        server_.Stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    uint16_t Port() const { return server_.Port(); }
-
-private:
-    NoAccountTickets tickets_;
-    WebSocketServer server_;
-    std::thread thread_;
-    bool started_ = false;
-};
-
-ServerSettings Loopback(double timeScale = 1, double resumeWindow = 60) {
-    ServerSettings s;
-    s.host = "127.0.0.1";
-    s.port = 0;
-    s.timeScale = timeScale;
-    s.resumeWindow = resumeWindow;
-    return s;
-}
 
 struct Joined {
     NetMessage welcome, lobby;

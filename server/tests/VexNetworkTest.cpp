@@ -1,0 +1,148 @@
+// The client's connection, the real VexNetwork code, against the real server on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "online/NetProtocol.h"
+#include "online/VexNetwork.h"
+#include "server/tests/LoopbackServer.h"
+
+namespace vex {
+namespace {
+
+using test::Loopback;
+using test::LoopbackServer;
+
+double Now() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A game component's view of the connection: every message it was handed, in order.
+struct Game {
+    explicit Game(uint16_t port) {
+        url = "ws://127.0.0.1:" + std::to_string(port) + "/vex-ws";
+        VexNetwork::Settings s;
+        s.defaultUrl = "wss://unused.invalid/vex-ws";
+        s.getenv = [this](const char* name) -> const char* {
+            return std::string(name) == "VEX_SERVER_URL" ? url.c_str() : nullptr;
+        };
+        network = std::make_unique<VexNetwork>(s);
+        network->Received = [this](const NetMessage& m) { received.push_back(m); };
+    }
+    // Frames of 20 ms until pred holds or the time is up.
+    bool RunUntil(const std::function<bool()>& pred, double seconds) {
+        const double end = Now() + seconds;
+        while (Now() < end) {
+            network->Update(Now());
+            if (pred()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    bool Has(const std::string& type) const {
+        for (const NetMessage& m : received)
+            if (m.type == type) return true;
+        return false;
+    }
+    size_t Count(const std::string& type) const {
+        size_t n = 0;
+        for (const NetMessage& m : received) n += m.type == type;
+        return n;
+    }
+    std::string url;
+    std::unique_ptr<VexNetwork> network;
+    std::vector<NetMessage> received;
+};
+
+TEST(VexNetworkTest, JoinsThroughTheServerUrlAndHandsOverMessages) {
+    LoopbackServer server(Loopback());
+    Game game(server.Port());
+    game.network->Connect("Kelda", "quick", "", "2v2", 1);
+    EXPECT_TRUE(game.network->Wanted());
+    EXPECT_EQ(game.network->Error, "Łączenie z serwerem…");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Has("lobby"); }, 10));
+    EXPECT_EQ(game.network->Url(), game.url);
+    EXPECT_TRUE(game.network->Connected);
+    EXPECT_EQ(game.network->Error, "");
+    EXPECT_EQ(game.network->Token.size(), 32u);
+    EXPECT_EQ(game.received.front().type, "welcome");
+    EXPECT_EQ(game.received.back().gameMode, "2v2");
+    EXPECT_EQ(game.received.back().players.at(0).name, "Kelda");
+    EXPECT_EQ(game.received.back().players.at(0).commander, 1);
+
+    game.network->Leave();
+    EXPECT_FALSE(game.network->Connected);
+    EXPECT_FALSE(game.network->Wanted());
+    EXPECT_TRUE(game.network->Token.empty());
+    // Nothing reaches the game after leaving.
+    const size_t before = game.received.size();
+    game.RunUntil([] { return false; }, 0.3);
+    EXPECT_EQ(game.received.size(), before);
+}
+
+TEST(VexNetworkTest, OnlyTheNewestSnapshotOfAFrameIsHandled) {
+    LoopbackServer server(Loopback(10));
+    Game game(server.Port());
+    game.network->Connect("Kelda", "create", "", "ffa", 0);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Has("lobby"); }, 10));
+    NetCommand bot;
+    bot.type = "bot";
+    bot.action = "add";
+    game.network->Send(bot);
+    NetCommand ready;
+    ready.type = "ready";
+    ready.ready = true;
+    game.network->Send(ready);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Has("state"); }, 10));
+    // A second without frames: ten snapshots arrive, one is handed over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const size_t states = game.Count("state");
+    game.network->Update(Now());
+    EXPECT_EQ(game.Count("state"), states + 1);
+    EXPECT_GT(game.received.back().time, 0.5);
+}
+
+TEST(VexNetworkTest, ReconnectsAfterALossAndResumesWithItsToken) {
+    auto server = std::make_unique<LoopbackServer>(Loopback());
+    const uint16_t port = server->Port();
+    Game game(port);
+    game.network->Connect("Kelda", "quick", "", "ffa", 0);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Has("lobby"); }, 10));
+    const std::string token = game.network->Token;
+
+    server.reset();  // the server goes away
+    ASSERT_TRUE(game.RunUntil([&] { return !game.network->Connected; }, 10));
+    const double lost = Now();
+    EXPECT_EQ(game.network->Error, "Utracono połączenie. Próba powrotu do meczu…");
+    EXPECT_NEAR(game.network->Retry(), lost + VexNetwork::FirstRetry, 0.2);
+
+    // A new server on the same port does not know the token: the resume ends in "expired".
+    ServerSettings again = Loopback();
+    again.port = port;
+    server = std::make_unique<LoopbackServer>(again);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Has("error"); }, 15));
+    EXPECT_GE(Now() - lost, VexNetwork::FirstRetry - 0.1);
+    EXPECT_TRUE(game.network->Connected);
+    EXPECT_EQ(game.received.back().code, "expired");
+    EXPECT_EQ(game.network->Error, "Twoje miejsce w meczu wygasło.");
+    EXPECT_EQ(game.network->Token, token);  // resuming does not clear it; the game leaves on "expired"
+}
+
+TEST(VexNetworkTest, AFailedConnectKeepsRetrying) {
+    uint16_t port = 0;
+    { LoopbackServer probe(Loopback()); port = probe.Port(); }  // a port nobody listens on now
+    Game game(port);
+    game.network->Connect("Kelda", "quick", "", "ffa", 0);
+    ASSERT_TRUE(game.RunUntil([&] { return game.network->Retry() > 0; }, 10));
+    EXPECT_FALSE(game.network->Connected);
+    EXPECT_EQ(game.network->Error, "Utracono połączenie. Próba powrotu do meczu…");
+    EXPECT_TRUE(game.network->Wanted());
+    game.network->Leave();
+    EXPECT_EQ(game.network->Retry(), 0);
+}
+
+}  // namespace
+}  // namespace vex
