@@ -25,6 +25,8 @@ protected:
     std::string Path(const std::string& name) const { return dir + "/vexmora-" + tag + "-" + name; }
     void SetUp() override {
         tag = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(getpid());
+        for (char& c : tag)
+            if (c == '/') c = '-';  // parameterised names carry slashes
         script = Path("script.txt");
         output = Path("out.txt");
     }
@@ -133,6 +135,136 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
     EXPECT_LE(draws, 20);
     EXPECT_GE(draws, 4);
 }
+
+
+// The order flow of a local match, with the mouse or in the touch scheme with fingers: select
+// the mother, send half and then the rest to a neutral planet inside the two-second window,
+// arm and fire a scan, and watch the planet fall and change colour after its five-second hold.
+class OrderFlow : public LocalMatchRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
+    const bool touch = GetParam();
+    const std::string extra = touch ? "--mobile-preview" : "";
+    const std::string first = Path("positions.json");
+    ASSERT_EQ(Run("frame 4 dump " + first + "\nquit\n", extra), 0);
+    simdjson::dom::element start = Load(first)["app"];
+    const auto screen = Screen(start);
+    constexpr int64_t kMother = 1, kTarget = 15;  // a neutral planet of 22 ships beside the mother (seed 7)
+    ASSERT_TRUE(screen.count(kMother) && screen.count(kTarget));
+    ASSERT_EQ(int64_t(PlanetRecord(start, kTarget)["owner"].get_int64()), 0);
+    const int64_t motherShips = PlanetRecord(start, kMother)["ships"].get_int64();
+    ASSERT_GT(motherShips, 10);
+    const auto [mx, my] = screen.at(kMother);
+    const auto [tx, ty] = screen.at(kTarget);
+    // An empty stretch of map for the scan, far from every planet on screen.
+    const double sx = 260, sy = 170;
+    double skillX = 0, skillY = 0;
+    for (auto e : start["hud"]["elements"].get_array())
+        if (std::string_view(e["kind"].get_string()) == "skill" && int64_t(e["value"].get_int64()) == 0) {
+            skillX = double(e["x"].get_double()) + double(e["width"].get_double()) / 2;
+            skillY = double(e["y"].get_double()) + double(e["height"].get_double()) / 2;
+        }
+    ASSERT_GT(skillX, 0);
+
+    auto press = [&](int frame, double x, double y) { return touch ? Tap(frame, 1, x, y) : Click(frame, x, y); };
+    std::string s;
+    s += press(10, mx, my) + "frame 12 dump " + Path("selected.json") + "\n";
+    s += press(14, tx, ty) + "frame 16 dump " + Path("half.json") + "\n";
+    s += press(20, tx, ty) + "frame 22 dump " + Path("rest.json") + "\n";
+    s += touch ? press(30, skillX, skillY) : "frame 30 key press 1\n";
+    s += press(34, sx, sy) + "frame 36 dump " + Path("placed.json") + "\n";
+    s += press(38, sx, sy) + "frame 40 dump " + Path("scanned.json") + "\n";
+    for (int f = 350; f <= 650; f += 50) {
+        s += "frame " + std::to_string(f) + " dump " + Path("t" + std::to_string(f) + ".json") + "\n";
+        if (f == 500) s += "shot " + Path("hold.png") + "\n";
+    }
+    s += "frame 700 dump " + Path("end.json") + "\nshot " + Path("end.png") + "\nquit\n";
+    ASSERT_EQ(Run(s, extra), 0) << s;
+
+    simdjson::dom::element selected = Load(Path("selected.json"))["app"];
+    EXPECT_EQ(int64_t(selected["selection"]["selected"].get_int64()), kMother);
+    EXPECT_TRUE(bool(selected["selection"]["ringShown"].get_bool()));
+
+    // The first order sends half and opens the window for the rest; nothing is selected then.
+    simdjson::dom::element half = Load(Path("half.json"))["app"];
+    EXPECT_EQ(int64_t(half["selection"]["selected"].get_int64()), 0);
+    EXPECT_TRUE(bool(half["selection"]["secondOrderOpen"].get_bool()));
+    EXPECT_EQ(int64_t(half["selection"]["mobileOrderTarget"].get_int64()), kTarget);
+    const int64_t afterHalf = PlanetRecord(half, kMother)["ships"].get_int64();
+    EXPECT_NEAR(double(afterHalf), double(motherShips) / 2, 1.5);
+    int64_t flying = 0;
+    for (auto f : half["match"]["fleets"].get_array())
+        if (int64_t(f["owner"].get_int64()) == 1 && int64_t(f["target"].get_int64()) == kTarget) ++flying;
+    EXPECT_EQ(flying, motherShips - afterHalf);
+
+    // The second tap on the same target inside two seconds sends everything left.
+    simdjson::dom::element rest = Load(Path("rest.json"))["app"];
+    EXPECT_EQ(int64_t(PlanetRecord(rest, kMother)["ships"].get_int64()), 0);
+    EXPECT_FALSE(bool(rest["selection"]["secondOrderOpen"].get_bool()));
+    flying = 0;
+    for (auto f : rest["match"]["fleets"].get_array())
+        if (int64_t(f["owner"].get_int64()) == 1 && int64_t(f["target"].get_int64()) == kTarget) ++flying;
+    EXPECT_GE(flying, motherShips);
+
+    // The scan: armed, placed on empty map (the yellow ring shows), confirmed by a second tap.
+    simdjson::dom::element placed = Load(Path("placed.json"))["app"];
+    EXPECT_EQ(int64_t(placed["selection"]["scanSource"].get_int64()), kMother);
+    EXPECT_TRUE(bool(placed["selection"]["mobileSkillPlaced"].get_bool()));
+    EXPECT_TRUE(bool(placed["selection"]["blastRingShown"].get_bool()));
+    simdjson::dom::element scanned = Load(Path("scanned.json"))["app"];
+    EXPECT_EQ(int64_t(scanned["selection"]["scanSource"].get_int64()), 0);
+    EXPECT_FALSE(bool(scanned["selection"]["blastRingShown"].get_bool()));
+    EXPECT_GT(double(PlanetRecord(scanned, kMother)["cooldown"].get_double()), 15);
+
+    // The hold: the planet is ours but still shows its old colour, and the HUD shows the bar.
+    bool sawHold = false, sawBar = false;
+    double holdStart = -1;
+    for (int f = 350; f <= 650; f += 50) {
+        simdjson::dom::element app = Load(Path("t" + std::to_string(f) + ".json"))["app"];
+        simdjson::dom::element p = PlanetRecord(app, kTarget);
+        if (!bool(p["captureActive"].get_bool())) continue;
+        sawHold = true;
+        EXPECT_EQ(int64_t(p["owner"].get_int64()), 1);
+        EXPECT_EQ(int64_t(p["captureReturnOwner"].get_int64()), 0);
+        const double t = app["match"]["time"].get_double(), e = p["captureElapsed"].get_double();
+        if (holdStart < 0) holdStart = t - e;
+        EXPECT_NEAR(t - e, holdStart, 0.05);  // one hold, never restarted
+        for (auto el : app["hud"]["elements"].get_array())
+            if (std::string_view(el["kind"].get_string()) == "captureBar" && int64_t(el["planet"].get_int64()) == kTarget) {
+                sawBar = true;
+                EXPECT_NEAR(double(el["fill"].get_double()), e / 5, 0.02);
+            }
+    }
+    EXPECT_TRUE(sawHold);
+    EXPECT_TRUE(sawBar);
+
+    // Five seconds later it is ours in our colour.
+    simdjson::dom::element end = Load(Path("end.json"))["app"];
+    simdjson::dom::element p = PlanetRecord(end, kTarget);
+    EXPECT_EQ(int64_t(p["owner"].get_int64()), 1);
+    EXPECT_FALSE(bool(p["captureActive"].get_bool()));
+    EXPECT_GE(double(end["match"]["time"].get_double()), holdStart + 5);
+    EXPECT_GE(int64_t(end["capturesSeen"].get_int64()), 1);
+    EXPECT_GT(int64_t(end["battleFires"].get_int64()), 0);
+    for (auto sp : end["screenPlanets"].get_array())
+        if (int64_t(sp["id"].get_int64()) == kTarget) EXPECT_EQ(int64_t(sp["displayOwner"].get_int64()), 1);
+    EXPECT_EQ(bool(end["mobileControls"].get_bool()), touch);
+
+    // The picture of the hold shows the capture bar filling in the captor's blue.
+    simdjson::dom::element mid = Load(Path("t500.json"))["app"];
+    Image hold;
+    std::string err;
+    ASSERT_TRUE(LoadImageFile(Path("hold.png"), hold, &err)) << err;
+    for (auto el : mid["hud"]["elements"].get_array()) {
+        if (std::string_view(el["kind"].get_string()) != "captureBar") continue;
+        const double x = el["x"].get_double(), y = el["y"].get_double(), h = el["height"].get_double();
+        const Color bar = MeanColor(hold, x + 3, y + h / 2, 1);
+        EXPECT_GT(bar.b, bar.r + 0.3) << "capture bar of planet " << el["planet"].get_int64();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MouseAndTouch, OrderFlow, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Touch" : "Mouse"; });
 
 }  // namespace
 }  // namespace vex
