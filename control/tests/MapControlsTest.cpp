@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "control/MapControls.h"
+#include "control/VexmoraCamera.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+
+namespace vex {
+namespace {
+
+// A small map under a real camera: the mother (player 1), a neutral planet beside it and an
+// enemy mother far away, with taps given in screen pixels as the map input receives them.
+class MapControlsFixture : public ::testing::Test {
+protected:
+    Scene scene;
+    Match match;
+    VexmoraCamera* nav = nullptr;
+    std::unique_ptr<MapControls> controls;
+    Planet *mother = nullptr, *neutral = nullptr, *enemy = nullptr;
+    Input input;
+    double now = 10;
+
+    void SetUp() override {
+        nav = scene.CreateNode("Main Camera")->AddComponent<VexmoraCamera>();
+        nav->Initialize();
+        nav->view->SetPixelSize(1280, 720);
+        match.botCount = 1;
+        match.StartCustomMatch([&](Match& m) {
+            mother = m.AddPlanet({0, 0, 0}, 2.8f, 1, true, false, 20);
+            neutral = m.AddPlanet({4, 0, 1}, 1.6f, 0, false, false, 5);
+            enemy = m.AddPlanet({20, 0, 20}, 2.8f, 2, true, false, 20);
+            m.alive[1] = m.alive[2] = true;
+        });
+        controls = std::make_unique<MapControls>(match, *nav);
+        controls->mobileScale = 1.6f;
+    }
+    glm::vec2 At(const Planet* p) const {
+        glm::vec2 s;
+        EXPECT_TRUE(controls->ScreenOf({p->pos.x, 0, p->pos.z}, s));
+        return s;
+    }
+    int Flying(const Planet* target) const {
+        int n = 0;
+        for (const Fleet* f : match.fleets) n += f->owner == 1 && f->target == target;
+        return n;
+    }
+    // One frame of map input with a key press.
+    void Key1(Key k) {
+        input.BeginFrame();
+        input.OnKey(k, true);
+        controls->HandleMapInput(input, now);
+        input.BeginFrame();
+        input.OnKey(k, false);
+    }
+};
+
+TEST_F(MapControlsFixture, SecondTapSendsTheRestOnlyInsideTheWindow) {
+    controls->MobileTap(At(mother), now);
+    ASSERT_EQ(match.selected, mother);
+    controls->MobileTap(At(mother), now);  // the selected planet again: stays selected, no order
+    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(Flying(neutral), 0);
+    controls->MobileTap(At(neutral), now);
+    EXPECT_EQ(Flying(neutral), 10);
+    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_TRUE(controls->HasMobileOrder(now + 1.9));
+    // Exactly at the end of the window still counts.
+    controls->MobileTap(At(neutral), now + 2.0);
+    EXPECT_EQ(Flying(neutral), 20);
+    EXPECT_EQ(mother->ships, 0);
+    EXPECT_FALSE(controls->HasMobileOrder(now + 2.0));
+}
+
+TEST_F(MapControlsFixture, ALateOrPannedSecondTapSelectsInstead) {
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(At(neutral), now);
+    ASSERT_EQ(Flying(neutral), 10);
+    controls->MobileTap(At(neutral), now + 2.01);  // too late: the neutral is not ours to select
+    EXPECT_EQ(Flying(neutral), 10);
+    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(controls->mobileOrderSource, nullptr);
+
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(At(neutral), now);
+    controls->ClearMobileFollowUp();  // what a pan does
+    controls->MobileTap(At(neutral), now + 0.5);
+    EXPECT_EQ(Flying(neutral), 15);
+}
+
+TEST_F(MapControlsFixture, ASingleShipOpensTheWindowAndTheSecondTapSendsIt) {
+    mother->ships = 1;
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(At(neutral), now);
+    EXPECT_EQ(Flying(neutral), 0);
+    EXPECT_EQ(controls->mobileOrderTarget, neutral);
+    controls->MobileTap(At(neutral), now + 1);
+    EXPECT_EQ(Flying(neutral), 1);
+
+    // Blocked by an EMP: the selection stays and no window opens.
+    mother->ships = 1;
+    mother->empBlockedUntil[1] = match.time + 5;
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(At(neutral), now);
+    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(controls->mobileOrderSource, nullptr);
+}
+
+TEST_F(MapControlsFixture, EmptySpaceDeselectsOnDesktopButNotInTheTouchScheme) {
+    const glm::vec2 empty{100, 650};
+    ASSERT_EQ(controls->MobilePlanetAt(empty), nullptr);
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(empty, now);
+    EXPECT_EQ(match.selected, nullptr);
+    controls->mobileControls = true;
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(empty, now);
+    EXPECT_EQ(match.selected, mother);
+    // Enemy and hidden planets cannot be selected as a source.
+    controls->CancelMobileOrder();
+    controls->HandlePlanetClick(enemy, true);
+    EXPECT_EQ(match.selected, nullptr);
+}
+
+TEST_F(MapControlsFixture, EscapeCancelsThenOpensAndClosesTheMenu) {
+    controls->MobileTap(At(mother), now);
+    Key1(Key::Escape);
+    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_FALSE(controls->mobileMenu);
+    // A pending second order alone does not hold Escape back from the menu.
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(At(neutral), now);
+    Key1(Key::Escape);
+    EXPECT_TRUE(controls->mobileMenu);
+    Key1(Key::Escape);
+    EXPECT_FALSE(controls->mobileMenu);
+}
+
+TEST_F(MapControlsFixture, DigitKeysArmSkillsAndTheCannonAsksForAPlanet) {
+    Key1(Key::Digit4);
+    EXPECT_EQ(match.status, "Najpierw wybierz planetę z działkiem");
+    EXPECT_EQ(match.cannonSource, nullptr);
+    Key1(Key::Digit2);  // no shield planet: nothing
+    EXPECT_EQ(controls->MobileArmedSkillKind(), -1);
+    Key1(Key::Digit1);
+    ASSERT_EQ(match.scanSource, mother);
+    // Armed: the first map tap places the area, a tap near it fires, elsewhere moves it.
+    const glm::vec2 p{900, 200}, q{400, 600};
+    controls->MobileTap(p, now);
+    EXPECT_TRUE(controls->mobileSkillPlaced);
+    EXPECT_TRUE(controls->BlastRing().shown);
+    controls->MobileTap(q, now);
+    EXPECT_TRUE(controls->mobileSkillPlaced);
+    EXPECT_EQ(mother->cooldown, 0);
+    controls->MobileTap(q + glm::vec2(20, 0), now);  // within 32 x 1.6 pixels of the marker
+    EXPECT_GT(mother->cooldown, 0);
+    EXPECT_EQ(match.scanSource, nullptr);
+    EXPECT_FALSE(controls->BlastRing().shown);
+    // On cooldown the scan cannot be armed again.
+    Key1(Key::Digit1);
+    EXPECT_EQ(match.scanSource, nullptr);
+}
+
+TEST_F(MapControlsFixture, TouchPicksTheNearestRimWithinTheGenerousRadius) {
+    controls->mobileControls = true;
+    const glm::vec2 c = At(neutral);
+    const float r = controls->PlanetRadiusPixels(*neutral) / controls->mobileScale;
+    const float reach = std::max(44.0f, r + 14) * controls->mobileScale;
+    EXPECT_EQ(controls->MobilePlanetAt(c + glm::vec2(0, -(reach - 2))), neutral);
+    EXPECT_EQ(controls->MobilePlanetAt(c + glm::vec2(0, -(reach + 2))), nullptr);
+    controls->mobileControls = false;  // the desktop reach is 32 HUD units from the centre
+    EXPECT_EQ(controls->MobilePlanetAt(c + glm::vec2(0, -(reach - 2))), nullptr);
+}
+
+}  // namespace
+}  // namespace vex
