@@ -133,6 +133,15 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     SyncVisuals();
 }
 
+void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
+    if (controls_) controls_->CancelMobileOrder();
+    ClearPlanetViews();
+    match.StartCustomMatch(lay);
+    BuildPlanetViews();
+    if (navigation && !match.planets.empty()) navigation->FocusHome(ToGlm(match.planets.front()->pos));
+    SyncVisuals();
+}
+
 void VexmoraGame::ClearPlanetViews() {
     for (auto& v : views_)
         if (v.body) v.body->Destroy();

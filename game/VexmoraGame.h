@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ public:
 
     // Starts a local match against options.bots bots and builds its visuals.
     void StartMatch(std::optional<int32_t> seed);
+    // A match on a map the caller lays out (lessons, tests); builds its visuals the same way.
+    void StartCustomMatch(const std::function<void(Match&)>& lay);
     // A hidden closed line of 64 points, 0.08 wide, in a plain sprite material.
     LineRenderer* MakeRing(const std::string& name, const Color& color);
     static void DrawRing(LineRenderer& line, const glm::vec3& centre, float radius);

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "control/VexmoraCamera.h"
+#include "engine/app/App.h"
+#include "engine/gui/GuiAppLayer.h"
+#include "engine/scene/Scene.h"
+#include "game/VexmoraGame.h"
+
+namespace vex {
+namespace {
+
+// The crowded end of a match: eight players on forty planets with five thousand fleets in
+// flight, all of it on screen with the HUD. Planets, fighters, lines and the GUI are batched,
+// so the frame stays within a fixed budget of draw calls however many bodies there are.
+TEST(CrowdedFrame, EightPlayersFortyPlanetsFiveThousandFleetsStayWithinEightyDraws) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    AppOptions options;
+    options.headless = true;
+    options.width = 1280;
+    options.height = 720;
+    options.fixedDt = 0.02;
+    App app(options);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    GuiAppLayer gui;
+    gui.Init(app.AssetDir());
+    app.SetGuiLayer(&gui);
+    auto* game = app.GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
+    app.Frame();  // Start builds the scene
+    ASSERT_NE(game->navigation, nullptr);
+    game->StartCustomMatch([](Match& m) {
+        for (int i = 0; i < 40; ++i) {
+            const float a = float(i) * 0.157f, r = 3.0f + float(i % 5) * 3.2f;
+            const int owner = i < 8 ? i + 1 : (i % 9);
+            m.AddPlanet({std::cos(a * 4) * r, 0, std::sin(a * 4) * r}, 1.8f, owner, i < 8, false, 30 + i);
+        }
+        for (int p = 1; p <= 8; ++p) m.alive[p] = true;
+        for (int i = 0; i < 5000; ++i) {
+            Planet* from = m.planets[size_t(i % 40)].get();
+            Planet* to = m.planets[size_t((i * 7 + 3) % 40)].get();
+            const float t = float(i % 97) / 97.0f;
+            const Vec3 pos = from->pos + (to->pos - from->pos) * t;
+            // The local player's own fleets are always in sight.
+            m.PlaceFleet(1, from, to, pos, 1, 100);
+        }
+    });
+    game->match.botCount = 7;
+    game->navigation->ZoomTouch(3);  // the widest view: everything on screen
+    for (int i = 0; i < 3; ++i) app.Frame();
+    const RenderCounters& c = app.GetRenderer().LastFrame();
+    int fighters = 0;
+    for (const Fleet* f : game->match.fleets) fighters += f->shown;
+    EXPECT_EQ(fighters, 5000);
+    EXPECT_GE(c.instances, 5000 + 40);
+    EXPECT_LE(c.drawCalls, 80) << "gui " << c.guiDrawCalls;
+    RecordProperty("drawCalls", c.drawCalls);
+    RecordProperty("guiDrawCalls", c.guiDrawCalls);
+    std::printf("crowded frame: %d draw calls (%d GUI), %lld instances, %lld triangles\n", c.drawCalls, c.guiDrawCalls,
+                (long long)c.instances, (long long)c.triangles);
+}
+
+}  // namespace
+}  // namespace vex
