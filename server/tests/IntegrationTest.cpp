@@ -66,7 +66,9 @@ TEST(ServerIntegration, QuickAndPrivateRoomsInEveryMode) {
             EXPECT_EQ(jf->lobby.players[0].team, 1);
             EXPECT_EQ(jf->lobby.players[1].team, 2);
         }
-        if (mode == "invasion") EXPECT_EQ(jf->lobby.players[1].team, 1);
+        if (mode == "invasion") {
+            EXPECT_EQ(jf->lobby.players[1].team, 1);
+        }
     }
 }
 

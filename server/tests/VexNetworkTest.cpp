@@ -22,14 +22,14 @@ double Now() {
 
 // A game component's view of the connection: every message it was handed, in order.
 struct Game {
-    explicit Game(uint16_t port) {
+    explicit Game(uint16_t port, MatchTickets* account = nullptr) {
         url = "ws://127.0.0.1:" + std::to_string(port) + "/vex-ws";
         VexNetwork::Settings s;
         s.defaultUrl = "wss://unused.invalid/vex-ws";
         s.getenv = [this](const char* name) -> const char* {
             return std::string(name) == "VEX_SERVER_URL" ? url.c_str() : nullptr;
         };
-        network = std::make_unique<VexNetwork>(s);
+        network = std::make_unique<VexNetwork>(s, account);
         network->Received = [this](const NetMessage& m) { received.push_back(m); };
     }
     // Frames of 20 ms until pred holds or the time is up.
@@ -142,6 +142,52 @@ TEST(VexNetworkTest, AFailedConnectKeepsRetrying) {
     EXPECT_TRUE(game.network->Wanted());
     game.network->Leave();
     EXPECT_EQ(game.network->Retry(), 0);
+}
+
+// An account whose ticket requests the test answers by hand.
+struct FakeAccount final : MatchTickets {
+    bool SignedIn() const override { return true; }
+    void Ticket(std::function<void(std::optional<std::string>)> done) override { pending.push_back(std::move(done)); }
+    std::string Status() const override { return "Nie udało się pobrać biletu meczu."; }
+    void Answer(std::optional<std::string> ticket) {
+        auto done = std::move(pending.front());
+        pending.erase(pending.begin());
+        done(std::move(ticket));
+    }
+    std::vector<std::function<void(std::optional<std::string>)>> pending;
+};
+
+TEST(VexNetworkTest, SignedInPlayersJoinWithAFreshTicketPerSocket) {
+    LoopbackServer server(Loopback());
+    FakeAccount account;
+    Game game(server.Port(), &account);
+    game.network->Connect("Kelda", "quick", "", "ffa", 0);
+    game.network->Connect("Kelda", "quick", "", "ffa", 0);  // ignored while the first waits
+    ASSERT_EQ(account.pending.size(), 1u);
+    EXPECT_FALSE(game.network->Wanted());
+    account.Answer("ticket-for-connect");
+    EXPECT_TRUE(game.network->Wanted());
+    // The open socket asks for its own ticket; the server cannot check tickets yet and says so.
+    ASSERT_TRUE(game.RunUntil([&] { return account.pending.size() == 1; }, 10));
+    account.Answer("ticket-for-socket");
+    ASSERT_TRUE(game.RunUntil([&] { return game.Has("error"); }, 10));
+    EXPECT_EQ(game.network->Error, "Zaloguj się ponownie przed dołączeniem do meczu.");
+    EXPECT_FALSE(game.Has("welcome"));
+}
+
+TEST(VexNetworkTest, NoTicketOrALeaveWhileWaitingOpensNothing) {
+    FakeAccount account;
+    Game game(1, &account);
+    game.network->Connect("Kelda", "quick", "", "ffa", 0);
+    account.Answer(std::nullopt);
+    EXPECT_EQ(game.network->Error, "Nie udało się pobrać biletu meczu.");
+    EXPECT_FALSE(game.network->Wanted());
+
+    game.network->Connect("Kelda", "quick", "", "ffa", 0);
+    game.network->Leave();
+    account.Answer("late-ticket");
+    EXPECT_FALSE(game.network->Wanted());
+    EXPECT_TRUE(game.network->Url().empty());  // no socket was ever opened
 }
 
 }  // namespace
