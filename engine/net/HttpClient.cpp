@@ -55,6 +55,7 @@ struct HttpClientCore {
     std::vector<std::pair<std::shared_ptr<HttpRequestState>, HttpResponse>> done;
 
     std::unordered_map<uint64_t, HttpOperation*> active;  // worker thread only
+    bool stopping = false;                                 // worker thread only: the client is going
 
     void CancelOne(uint64_t id);
     void CancelAll();
@@ -139,6 +140,7 @@ void HttpClientCore::CancelOne(uint64_t id) {
 }
 
 void HttpClientCore::CancelAll() {
+    stopping = true;
     for (auto& [id, op] : active) {
         op->state->aborted = true;
         op->Cancel();
@@ -435,7 +437,7 @@ awaitable<void> Run(std::shared_ptr<HttpOperation> op) {
         });
     }
     HttpResponse response;
-    if (op->state->aborted) {
+    if (op->state->aborted || core.stopping) {
         response = Failure(HttpError::Aborted, "request aborted");
     } else {
         try {
