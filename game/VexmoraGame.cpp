@@ -113,6 +113,7 @@ void VexmoraGame::Start() {
     controls_ = std::make_unique<MapControls>(match, *navigation);
     controls_->mobileControls = options.mobileControls;
     hud_ = std::make_unique<MatchHud>(match, *controls_);
+    hud_->touchScheme = options.mobileControls;
     controls_->uiAt = [this](glm::vec2 p) { return hud_->HitTest(p); };
     if (app && options.mobileControls) {
         // Touches also move the simulated mouse; the map reads the touches themselves.

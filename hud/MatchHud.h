@@ -26,7 +26,8 @@ public:
     // The rectangle of a planet's badge column (0: its own count, then the attackers').
     Rect MobilePlanetBadge(const Planet& p, int column) const;
 
-    // The GUI pass (call from OnGui).
+    // The GUI pass (call from OnGui). `touchScheme` words the hints for fingers.
+    bool touchScheme = false;
     void Draw();
     // True when the screen point lies over an element drawn in the last pass.
     bool HitTest(glm::vec2 screen) const;
@@ -35,7 +36,7 @@ public:
     void Dump(JsonWriter& w) const;
 
     struct Element {
-        std::string kind;  // "badge", "captureBar", "status", "skill"
+        std::string kind;  // "badge", "attackers", "captureBar", "status", "hint", "skill", ...
         int planet = 0;
         int value = 0;
         Rect rect;         // HUD units
@@ -51,6 +52,18 @@ private:
     void DrawBadges(Gui& gui);
     void DrawStatus(Gui& gui);
     void DrawSkillBar(Gui& gui);
+    void DrawOrderControls(Gui& gui);
+    void DrawPlayers(Gui& gui);
+    void DrawDefensePanel(Gui& gui);
+    void DrawNavigation(Gui& gui);
+    void DrawPause(Gui& gui);
+    std::string HintText() const;
+    std::string SkillHint() const;
+    Rect PlayersRect() const;
+    Rect DefensePanelRect() const;
+    bool DefensePanelVisible() const;
+    void Note(const char* kind, const Rect& r, int planet = 0, int value = 0, Color color = {}, float fill = 0);
+    double Now() const;
     float ScreenHeight() const;
 
     Match& match_;

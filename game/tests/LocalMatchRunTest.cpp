@@ -190,6 +190,15 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     EXPECT_EQ(int64_t(half["selection"]["selected"].get_int64()), 0);
     EXPECT_TRUE(bool(half["selection"]["secondOrderOpen"].get_bool()));
     EXPECT_EQ(int64_t(half["selection"]["mobileOrderTarget"].get_int64()), kTarget);
+    // The HUD shows the hint for the second tap and the cancel button meanwhile.
+    bool hint = false, cancel = false;
+    for (auto el : half["hud"]["elements"].get_array()) {
+        hint |= std::string_view(el["kind"].get_string()) == "hint";
+        cancel |= std::string_view(el["kind"].get_string()) == "cancel";
+    }
+    EXPECT_TRUE(hint && cancel);
+    EXPECT_EQ(std::string(std::string_view(half["hud"]["hint"].get_string())),
+              std::string(touch ? "Dotknij" : "Kliknij") + " ponownie tego samego celu w ciągu 2 s, aby dosłać resztę.");
     const int64_t afterHalf = PlanetRecord(half, kMother)["ships"].get_int64();
     EXPECT_NEAR(double(afterHalf), double(motherShips) / 2, 1.5);
     int64_t flying = 0;
@@ -255,12 +264,29 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     Image hold;
     std::string err;
     ASSERT_TRUE(LoadImageFile(Path("hold.png"), hold, &err)) << err;
+    const double scale = mid["hud"]["scale"].get_double();
+    int bars = 0;
     for (auto el : mid["hud"]["elements"].get_array()) {
         if (std::string_view(el["kind"].get_string()) != "captureBar") continue;
-        const double x = el["x"].get_double(), y = el["y"].get_double(), h = el["height"].get_double();
-        const Color bar = MeanColor(hold, x + 3, y + h / 2, 1);
-        EXPECT_GT(bar.b, bar.r + 0.3) << "capture bar of planet " << el["planet"].get_int64();
+        // The progress strip runs 4 to 9 HUD units below the bar's top edge.
+        const double x = el["x"].get_double(), top = double(el["y"].get_double()) + double(el["height"].get_double());
+        const double fill = el["fill"].get_double();
+        ASSERT_GT(fill, 0.1);
+        const Color got = MeanColor(hold, x + 4 * scale + 3, top - 6.5 * scale, 1);
+        auto c = el["color"].get_array();
+        const double want[3] = {double(c.at(0)), double(c.at(1)), double(c.at(2))};
+        const double have[3] = {got.r, got.g, got.b};
+        const int lead = want[0] >= want[1] && want[0] >= want[2] ? 0 : want[1] >= want[2] ? 1 : 2;
+        for (int i = 0; i < 3; ++i)
+            if (i != lead) EXPECT_GT(have[lead], have[i] + 0.2) << "capture bar of planet " << el["planet"].get_int64();
+        // Past the filled part the track stays dark.
+        if (fill < 0.8) {
+            const Color track = MeanColor(hold, x + (4 + 142 * 0.95) * scale, top - 6.5 * scale, 1);
+            EXPECT_LT(track.r + track.g + track.b, 0.9);
+        }
+        ++bars;
     }
+    EXPECT_GE(bars, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(MouseAndTouch, OrderFlow, ::testing::Values(false, true),
