@@ -338,7 +338,8 @@ void GameServer::Leave(ConnectionId id, Connection& c, double now) {
     RecomputeHost(*room);
     UpdateTimers(*room);
     if (RoomAbandoned(*room)) {
-        rooms_.erase(room->code);
+        const std::string code = room->code;  // the key must outlive the room it names
+        rooms_.erase(code);
         return;
     }
     SendLobby(*room);
