@@ -171,5 +171,48 @@ TEST_F(MapControlsFixture, TouchPicksTheNearestRimWithinTheGenerousRadius) {
     EXPECT_EQ(controls->MobilePlanetAt(c + glm::vec2(0, -(reach - 2))), nullptr);
 }
 
+
+TEST_F(MapControlsFixture, TwoFingersPinchZoomAndOneFingerDragsTheMap) {
+    controls->mobileControls = true;
+    auto frame = [&](auto&& events) {
+        input.BeginFrame();
+        events();
+        controls->HandleMapInput(input, now);
+    };
+    // Spreading the fingers zooms in; the pinch never ends in a tap or a pan.
+    frame([&] {
+        input.OnTouch(1, TouchPhase::Began, {500, 300});
+        input.OnTouch(2, TouchPhase::Began, {600, 300});
+    });
+    EXPECT_TRUE(controls->pinchActive);
+    EXPECT_FLOAT_EQ(nav->viewSize, 9);
+    frame([&] { input.OnTouch(2, TouchPhase::Moved, {700, 300}); });
+    EXPECT_NEAR(nav->viewSize, 4.5f, 1e-4);
+    const glm::vec3 centre = nav->center;
+    frame([&] { input.OnTouch(2, TouchPhase::Ended, {700, 300}); });
+    frame([&] { input.OnTouch(1, TouchPhase::Moved, {300, 300}); });
+    EXPECT_EQ(nav->center, centre);  // the finger left after a pinch stays blocked
+    frame([&] { input.OnTouch(1, TouchPhase::Ended, {300, 300}); });
+    frame([] {});
+    EXPECT_FALSE(controls->pinchActive);
+
+    // A fresh drag pans: the map point under the finger follows it.
+    frame([&] { input.OnTouch(3, TouchPhase::Began, {640, 360}); });
+    frame([&] { input.OnTouch(3, TouchPhase::Moved, {540, 360}); });
+    EXPECT_GT(nav->center.x, centre.x);
+    frame([&] { input.OnTouch(3, TouchPhase::Ended, {540, 360}); });
+    EXPECT_FALSE(controls->touchGesture.tap);
+    EXPECT_EQ(match.selected, nullptr);
+
+    // A press that starts over the interface never reaches the map.
+    controls->uiAt = [](glm::vec2 p) { return p.y < 100; };
+    frame([&] { input.OnTouch(4, TouchPhase::Began, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
+    frame([&] { input.OnTouch(4, TouchPhase::Ended, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
+    EXPECT_EQ(match.selected, nullptr);
+    frame([&] { input.OnTouch(5, TouchPhase::Began, At(mother)); });
+    frame([&] { input.OnTouch(5, TouchPhase::Ended, At(mother)); });
+    EXPECT_EQ(match.selected, mother);
+}
+
 }  // namespace
 }  // namespace vex
