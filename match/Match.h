@@ -108,6 +108,9 @@ public:
     void StartCustomMatch(const std::function<void(Match&)>& lay);
     Planet* AddPlanet(Vec3 position, float size, int32_t owner, bool mother, bool emp, int32_t ships);
     void AddStructure(Planet& p, const char* kind);
+    // One planet of a laid-out map: AddPlanet, the skill its kind carries (0 ordinary or
+    // mother, 1 EMP, 2 cannon, 3 shield, as StarMap's nodes), and its owner's place in the match.
+    Planet* AddMapPlanet(Vec3 position, float size, int32_t owner, bool mother, int32_t kind, int32_t ships);
     void ConfigureTeamColors(const std::vector<MatchPlayer>* players);
     std::string ModeName() const;
     int32_t ModeCapacity() const;

@@ -137,22 +137,8 @@ void Match::StartMatch(std::optional<int32_t> seed) {
     botPlayers.clear();
     for (int32_t b = 2; b <= botCount + 1 && b <= kMaxPlayers; ++b) botPlayers.push_back(b);
     StartCustomMatch([&](Match& m) {
-        for (const StarMap::Node& n : StarMap::Generate(botCount + 1, mapSeed)) {
-            Planet* p = m.AddPlanet(n.position, n.size, n.owner, n.owner > 0, n.kind == 1, n.ships);
-            if (n.owner > 0) {
-                m.alive[n.owner] = true;
-                m.homeworlds[n.owner] = 1;
-            }
-            if (n.kind == 2) {
-                p->cannon = true;
-                p->name = "Cannon planet";
-                m.AddStructure(*p, "cannon");
-            } else if (n.kind == 3) {
-                p->protector = true;
-                p->name = "Shield planet";
-                m.AddStructure(*p, "shield");
-            }
-        }
+        for (const StarMap::Node& n : StarMap::Generate(botCount + 1, mapSeed))
+            m.AddMapPlanet(n.position, n.size, n.owner, n.owner > 0, n.kind, n.ships);
     });
 }
 
@@ -180,6 +166,24 @@ Planet* Match::AddPlanet(Vec3 position, float size, int32_t owner, bool mother, 
         AddStructure(p, "emp");
     UpdateMapBounds();
     return &p;
+}
+
+Planet* Match::AddMapPlanet(Vec3 position, float size, int32_t owner, bool mother, int32_t kind, int32_t ships) {
+    Planet* p = AddPlanet(position, size, owner, mother, kind == 1, ships);
+    if (kind == 2) {
+        p->cannon = true;
+        p->name = "Cannon planet";
+        AddStructure(*p, "cannon");
+    } else if (kind == 3) {
+        p->protector = true;
+        p->name = "Shield planet";
+        AddStructure(*p, "shield");
+    }
+    if (owner > 0 && owner <= kMaxPlayers) {
+        alive[owner] = true;
+        if (mother) homeworlds[owner] = 1;
+    }
+    return p;
 }
 
 void Match::AddStructure(Planet& p, const char* kind) {

@@ -58,20 +58,7 @@ void MatchRunner::LayMap(uint32_t seed) {
     match_.StartCustomMatch([&](Match& m) {
         for (const StarMap::Node& n : nodes) {
             const int32_t owner = n.owner > 0 ? mothers[n.owner - 1] : 0;
-            Planet* p = m.AddPlanet(n.position, n.size, owner, owner > 0, n.kind == 1, n.ships);
-            if (owner > 0) {
-                m.alive[owner] = true;
-                m.homeworlds[owner] = 1;
-            }
-            if (n.kind == 2) {
-                p->cannon = true;
-                p->name = "Cannon planet";
-                m.AddStructure(*p, "cannon");
-            } else if (n.kind == 3) {
-                p->protector = true;
-                p->name = "Shield planet";
-                m.AddStructure(*p, "shield");
-            }
+            m.AddMapPlanet(n.position, n.size, owner, owner > 0, n.kind, n.ships);
         }
         if (gameMode_ == "invasion") {
             // The invaders gather beyond the map's edge, one staging point behind each

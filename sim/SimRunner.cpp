@@ -18,23 +18,10 @@ void SetUp(const Scenario& s, Match& m) {
         m.botPlayers.clear();
         m.StartCustomMatch([&](Match& match) {
             for (const ScenarioPlanet& sp : s.planets) {
-                const bool emp = sp.kind == "emp";
-                Planet* p = match.AddPlanet({sp.x, 0, sp.z}, sp.size, sp.owner, sp.mother, emp, sp.ships);
+                const int32_t kind = sp.kind == "emp" ? 1 : sp.kind == "cannon" ? 2 : sp.kind == "shield" ? 3 : 0;
+                Planet* p = match.AddMapPlanet({sp.x, 0, sp.z}, sp.size, sp.owner, sp.mother, kind, sp.ships);
                 // An explicit rate stands for ordinary and mother planets; skill planets never produce.
-                if (sp.rate && !(emp && !sp.mother)) p->rate = *sp.rate;
-                if (sp.kind == "cannon") {
-                    p->cannon = true;
-                    p->name = "Cannon planet";
-                    match.AddStructure(*p, "cannon");
-                } else if (sp.kind == "shield") {
-                    p->protector = true;
-                    p->name = "Shield planet";
-                    match.AddStructure(*p, "shield");
-                }
-                if (sp.owner > 0) {
-                    match.alive[sp.owner] = true;
-                    if (sp.mother) match.homeworlds[sp.owner] = 1;
-                }
+                if (sp.rate && (kind == 0 || (kind == 1 && sp.mother))) p->rate = *sp.rate;
             }
         });
     }

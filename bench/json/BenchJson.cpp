@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "bench/json/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "bench/json/StateRecords.h"
 #include "engine/json/JsonCodec.h"
 

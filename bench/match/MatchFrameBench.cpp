@@ -9,10 +9,10 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/AllocationCounter.h"
 #include "common/Random.h"
 #include "match/Match.h"
 
-extern std::atomic<long long> gAllocations;
 
 namespace {
 
@@ -71,14 +71,14 @@ void BM_MatchFrame(benchmark::State& state) {
             frames = 1;
             state.ResumeTiming();
         }
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = static_cast<long long>(vex::bench::AllocationCount());
         m->AdvanceTime(kDt);
         m->TickSimulation(kDt);
         m->PlayerInputUpkeep();
         m->events.clear();
         // The first frames of a match fill the lists' capacity; count the steady state after.
         if (frames > kWarmupFrames) {
-            allocations += gAllocations.load(std::memory_order_relaxed) - before;
+            allocations += static_cast<long long>(vex::bench::AllocationCount()) - before;
             ++measuredFrames;
         }
         benchmark::DoNotOptimize(m->fleets.data());

@@ -1,12 +1,16 @@
-// Counts every heap allocation of the benchmark process, so a frame that allocates shows up.
+// Its own file, so the replaced operators are not inlined into code that pairs them wrongly.
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-std::atomic<long long> gAllocations{0};
+namespace {
+std::atomic<size_t> allocations{0};
+}
 
 void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -15,3 +19,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vex::bench {
+
+size_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+
+}  // namespace vex::bench
