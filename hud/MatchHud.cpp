@@ -116,6 +116,9 @@ void MatchHud::Draw() {
     const GuiMatrix saved = gui.Matrix();
     const bool enabled = gui.Enabled();
     const float scale = MobileScale();
+    // Routes are drawn in screen pixels, under everything else.
+    gui.SetMatrix(GuiMatrix::Identity());
+    if (!controls_.mobileMenu) DrawMapRoutes(gui);
     gui.SetMatrix(GuiMatrix::Scaling(scale, scale));
     // Under the pause menu the HUD still shows, dimmed and deaf.
     if (controls_.mobileMenu) gui.SetEnabled(false);
@@ -127,7 +130,12 @@ void MatchHud::Draw() {
     DrawPlayers(gui);
     DrawNavigation(gui);
     gui.SetEnabled(enabled);
-    if (controls_.mobileMenu) DrawPause(gui);
+    if (controls_.mobileMenu) {
+        DrawPause(gui);
+    } else {
+        gui.SetMatrix(GuiMatrix::Identity());
+        DrawInterceptions(gui);
+    }
     gui.SetMatrix(saved);
     gui.SetColor({1, 1, 1, 1});
 }
@@ -186,6 +194,83 @@ void MatchHud::DrawBadges(Gui& gui) {
                       Text(11, contested ? kGold : kInk, false, TextAnchor::MiddleCenter));
             Note("captureBar", bar, p.localId, p.owner, c, fill);
         }
+    }
+}
+
+void MatchHud::DrawUiLine(Gui& gui, glm::vec2 start, glm::vec2 end, Color color, float width) {
+    const GuiMatrix saved = gui.Matrix();
+    const glm::vec2 d = end - start;
+    const float length = glm::length(d);
+    if (length <= 0) return;
+    const float degrees = std::atan2(d.y, d.x) * 57.29578f;
+    gui.SetMatrix(saved * GuiMatrix::Rotation(degrees, {start.x, start.y}));
+    gui.DrawTexture({start.x, start.y - width / 2, length, width}, gui.WhiteTexture(), ScaleMode::StretchToFill, color);
+    gui.SetMatrix(saved);
+}
+
+void MatchHud::DrawRoute(Gui& gui, const Planet& from, const Planet& to, Color color, float width) {
+    glm::vec2 a, b;
+    if (!controls_.ScreenOf({from.pos.x, from.pos.y, from.pos.z}, a) || !controls_.ScreenOf({to.pos.x, to.pos.y, to.pos.z}, b))
+        return;
+    const float h = ScreenHeight();
+    a.y = h - a.y;  // GUI pixels run downwards
+    b.y = h - b.y;
+    const float r1 = controls_.PlanetRadiusPixels(from) * 1.16f, r2 = controls_.PlanetRadiusPixels(to) * 1.16f;
+    const float dist = glm::distance(a, b);
+    if (dist <= r1 + r2) return;
+    const glm::vec2 u = (b - a) / dist;
+    const glm::vec2 s = a + u * r1, e = b - u * r2;
+    const int segments = std::clamp(int(std::ceil(glm::distance(s, e) / 9)), 8, 100);
+    for (int i = 2; i <= segments; i += 2)
+        DrawUiLine(gui, s + (e - s) * (float(i - 1) / float(segments)), s + (e - s) * (float(i) / float(segments)), color, width);
+    // Arrow head at the target's rim.
+    const float k = width > 2 ? 12.0f : 9.0f;
+    const glm::vec2 side{-u.y, u.x};
+    DrawUiLine(gui, e - u * k + side * (k / 2), e, color, width);
+    DrawUiLine(gui, e - u * k - side * (k / 2), e, color, width);
+    const float scale = MobileScale();
+    Note("route", {std::min(s.x, e.x) / scale, std::min(s.y, e.y) / scale, std::abs(e.x - s.x) / scale, std::abs(e.y - s.y) / scale},
+         to.localId, from.localId, color);
+}
+
+void MatchHud::DrawMapRoutes(Gui& gui) {
+    // One arrow per route the local player's fleets fly, however many fleets share it.
+    std::vector<std::pair<const Planet*, const Planet*>> drawn;
+    for (const Fleet* f : match_.fleets) {
+        if (f->owner != match_.localPlayer || f->ships < 1 || !f->source || !f->target) continue;
+        if (!match_.VisibleTo(*f->target, match_.localPlayer)) continue;
+        const std::pair<const Planet*, const Planet*> key{f->source, f->target};
+        if (std::find(drawn.begin(), drawn.end(), key) != drawn.end()) continue;
+        drawn.push_back(key);
+        DrawRoute(gui, *f->source, *f->target, {0.1f, 0.7f, 1, 0.6f}, 1.5f);
+    }
+    // Preview of the next order: from the selection to the planet under the pointer.
+    App* app = App::Current();
+    if (match_.running && match_.selected && app) {
+        const glm::vec2 pointer = app->GetInput().MousePosition();
+        if (!HitTest(pointer))
+            if (Planet* under = controls_.PlanetAtScreen(pointer); under && under != match_.selected)
+                DrawRoute(gui, *match_.selected, *under, {0.25f, 0.95f, 1, 0.95f}, 2.5f);
+    }
+}
+
+void MatchHud::DrawInterceptions(Gui& gui) {
+    if (!match_.running) return;
+    App* app = App::Current();
+    const float w = app ? float(app->ScreenWidth()) : 0, h = ScreenHeight();
+    const int me = match_.localPlayer;
+    for (const SpaceSkirmish& k : match_.spaceSkirmishes) {
+        if (k.a != me && k.b != me && !match_.TroopsSee(k.pos, me)) continue;
+        glm::vec2 s;
+        if (!controls_.ScreenOf({k.pos.x, 0, k.pos.z}, s) || s.x < 0 || s.y < 0 || s.x > w || s.y > h) continue;
+        const Rect r{s.x - 77, h - s.y - 42, 154, 34};
+        gui.DrawTexture(r, gui.WhiteTexture(), ScaleMode::StretchToFill, {0.012f, 0.03f, 0.07f, 0.7f});
+        gui.Label({r.x, r.y, 154, 16}, "PRZECHWYCENIE", Text(10, kGold, true, TextAnchor::MiddleCenter));
+        gui.Label({r.x + 4, r.y + 15, 68, 18}, std::to_string(k.shipsA), Text(12, PlayerColor(k.a), true, TextAnchor::MiddleRight));
+        gui.Label({r.x + 82, r.y + 15, 68, 18}, std::to_string(k.shipsB), Text(12, PlayerColor(k.b), true, TextAnchor::MiddleLeft));
+        // Noted in HUD units like the rest of the frame.
+        const float scale = MobileScale();
+        Note("interception", {r.x / scale, r.y / scale, r.width / scale, r.height / scale}, 0, k.shipsA + k.shipsB, kGold);
     }
 }
 

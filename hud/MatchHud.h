@@ -50,6 +50,10 @@ private:
     Color PlayerColor(int owner) const;
     bool WorldLabel(const Planet& p, glm::vec2& out) const;
     void DrawBadges(Gui& gui);
+    void DrawMapRoutes(Gui& gui);
+    void DrawRoute(Gui& gui, const Planet& from, const Planet& to, Color color, float width);
+    void DrawUiLine(Gui& gui, glm::vec2 start, glm::vec2 end, Color color, float width);
+    void DrawInterceptions(Gui& gui);
     void DrawStatus(Gui& gui);
     void DrawSkillBar(Gui& gui);
     void DrawOrderControls(Gui& gui);

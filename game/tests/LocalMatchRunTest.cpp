@@ -214,6 +214,15 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     for (auto f : rest["match"]["fleets"].get_array())
         if (int64_t(f["owner"].get_int64()) == 1 && int64_t(f["target"].get_int64()) == kTarget) ++flying;
     EXPECT_GE(flying, motherShips);
+    // One route arrow for the whole stream of fleets, from the mother to the target.
+    int routes = 0;
+    for (auto el : rest["hud"]["elements"].get_array())
+        if (std::string_view(el["kind"].get_string()) == "route") {
+            ++routes;
+            EXPECT_EQ(int64_t(el["planet"].get_int64()), kTarget);
+            EXPECT_EQ(int64_t(el["value"].get_int64()), kMother);
+        }
+    EXPECT_EQ(routes, 1);
 
     // The scan: armed, placed on empty map (the yellow ring shows), confirmed by a second tap.
     simdjson::dom::element placed = Load(Path("placed.json"))["app"];
