@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "match/Color.h"
+#include "common/Color.h"
 #include "match/Vec3.h"
 
 namespace vex {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Color.h"
+
 namespace vex {
 
 // Plain value types of the GUI. Coordinates are GUI pixels with the origin at the top-left and
@@ -39,18 +41,6 @@ inline Rect Union(const Rect& a, const Rect& b) {
 }
 
 // RGBA, each channel 0..1.
-struct Color {
-    float r = 1;
-    float g = 1;
-    float b = 1;
-    float a = 1;
-};
-
-inline Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-inline bool operator==(const Color& a, const Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 // Insets of a rectangle: nine-slice borders and paddings.
 struct RectOffset {
     float left = 0;

@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-// One colour type for the whole engine: the GUI's plain RGBA (channels 0..1, white by default).
-// The renderer adds its conversions here as free functions.
+// One colour type for the whole game (common/Color.h, through the GUI's types); the renderer
+// adds its conversions here as free functions.
 #include "engine/gui/GuiTypes.h"
 
 namespace vex {
@@ -29,9 +29,6 @@ inline Color32 ToColor32(const Color& c) {
     return {q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 inline Color FromColor32(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
-inline Color LerpColor(const Color& x, const Color& y, float t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
 inline Color Scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s}; }
 
 }  // namespace vex
