@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "bench/support/AllocationCounter.h"
-#include "bench/json/StateRecords.h"
+#include "online/NetMessage.h"
 #include "engine/json/JsonCodec.h"
 
 namespace vex::bench {
@@ -19,19 +19,19 @@ namespace {
 
 // A late-match snapshot seen by one of eight players: many planets under attack, thousands of
 // one-ship fleets in flight.
-Message MakeState() {
+NetMessage MakeState() {
     std::mt19937 random(7);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
 
-    Message m;
+    NetMessage m;
     m.type = "state";
     m.gameMode = "ffa";
     m.self = 3;
     m.winner = 0;
     m.time = 734.48333333;
     for (int id = 1; id <= 8; ++id) {
-        Player p;
+        NetPlayer p;
         p.id = id;
         p.commander = id % 4;
         p.total = pick(0, 900);
@@ -46,7 +46,7 @@ Message MakeState() {
         m.players.push_back(p);
     }
     for (int id = 1; id <= 320; ++id) {
-        Planet p;
+        NetPlanet p;
         p.id = id;
         p.owner = pick(0, 8);
         p.homeOwner = id <= 8 ? id : 0;
@@ -65,13 +65,11 @@ Message MakeState() {
         if (attackers) {
             p.captureActive = true;
             p.captureElapsed = uniform(0, 5);
-            for (auto& c : p.captureProgress) c = uniform(0, 1);
         }
-        for (auto& s : p.seenBy) s = pick(0, 1) == 1;
         m.planets.push_back(p);
     }
-    for (int id = 1; id <= 2650; ++id) {
-        Fleet f;
+    for (int id = 1; id <= 3000; ++id) {
+        NetFleet f;
         f.id = 10000 + id;
         f.owner = pick(1, 8);
         f.source = pick(1, 320);
@@ -86,12 +84,15 @@ Message MakeState() {
         m.explored.push_back({0, 0, uniform(-80, 80), uniform(-50, 50), uniform(4, 12), 0});
     }
     m.scans.push_back({91, 3, 12.5f, -4.25f, 9, 3.5f});
+    m.troopVision.emplace();
+    m.events.emplace();
+    m.interceptions.emplace();
     for (int i = 0; i < 120; ++i) {
-        m.troopVision.push_back({0, 0, uniform(-80, 80), uniform(-50, 50), 2.5f, 0});
+        m.troopVision->push_back({0, 0, uniform(-80, 80), uniform(-50, 50), 2.5f, 0});
     }
     static const char* kinds[] = {"cannon", "emp", "scan", "intercept", "battle"};
     for (int id = 1; id <= 90; ++id) {
-        Event e;
+        NetEvent e;
         e.id = 5000 + id;
         e.kind = kinds[id % 5];
         e.owner = pick(1, 8);
@@ -101,10 +102,10 @@ Message MakeState() {
         e.tx = uniform(-80, 80);
         e.tz = uniform(-50, 50);
         e.at = uniform(700, 734);
-        m.events.push_back(e);
+        m.events->push_back(e);
     }
     for (int id = 1; id <= 40; ++id) {
-        m.interceptions.push_back(
+        m.interceptions->push_back(
             {id, pick(1, 8), pick(1, 8), pick(1, 40), pick(1, 40), uniform(-80, 80), uniform(-50, 50)});
     }
     return m;
@@ -131,7 +132,7 @@ void BM_SimdjsonParse(benchmark::State& state) {
 void BM_FromJson(benchmark::State& state) {
     const std::string& text = StateText();
     JsonReader reader;
-    Message message;  // kept between frames, as the online mirror keeps its copy
+    NetMessage message;  // kept between frames, as the online mirror keeps its copy
     if (!reader.Read(text, message)) state.SkipWithError(reader.Error().c_str());  // settle
     size_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
@@ -145,7 +146,7 @@ void BM_FromJson(benchmark::State& state) {
 }
 
 void BM_ToJson(benchmark::State& state) {
-    const Message message = MakeState();
+    const NetMessage message = MakeState();
     std::string out;
     for (auto _ : state) {
         out.clear();  // the capacity stays, as a sender reusing its buffer would
