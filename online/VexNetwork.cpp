@@ -145,12 +145,11 @@ void VexNetwork::JoinRoutine() {
 }
 
 void VexNetwork::OnMessage(const std::string& text) {
-    NetMessage m;
-    std::string why;
-    if (!NetProtocol::Decode(text, m, &why)) {
-        settings_.warn("Network message: " + why);
+    if (!reader_.Read(text, message_)) {
+        settings_.warn("Network message: " + reader_.Error());
         return;
     }
+    const NetMessage& m = message_;
     if (m.type == "welcome") Token = m.token;
     if (m.type == "error") Error = m.message;
     if (Received) Received(m);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/json/JsonCodec.h"
 #include "engine/net/WebSocketClient.h"
 #include "online/MatchTickets.h"
 #include "online/NetCommand.h"
@@ -69,6 +70,10 @@ private:
     Settings settings_;
     MatchTickets* account_;
     std::unique_ptr<WebSocketClient> socket_;
+    // Kept between messages: a "state" of up to 500,000 characters arrives every frame, and a
+    // kept reader and record decode it without a new parser or fresh lists each time.
+    JsonReader reader_;
+    NetMessage message_;
     std::string hello_;
     std::string url_;
     bool wanted_ = false;
