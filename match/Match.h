@@ -175,7 +175,6 @@ public:
     // What one player sees, planet by planet and fleet by fleet in list order: the same rules
     // the local player's bodies are shown by (the server sends each player only this).
     void SeenBy(int32_t player, std::vector<char>& planetsSeen, std::vector<char>& fleetsSeen) const;
-    bool FleetSeenBy(const Fleet& f, int32_t player, const std::vector<Planet*>& ownedPlanets) const;
     void OwnedPlanets(int32_t player, std::vector<Planet*>& out) const;
 
     // ---- Mothers, elimination, results ----
@@ -223,7 +222,7 @@ private:
     void Collect(int32_t group, Vec3 pos, std::vector<Fleet*>& out);
     void UpdateMapBounds();
     void EnsureFleetGrid(int32_t owner) const;
-    void EnsureAttackerMasks() const;
+    void EnsureAttackerPlanets() const;
     bool TrainingActive() const { return training && training->Active(); }
 
     ObjectPool<Fleet> fleetPool_;
@@ -248,9 +247,9 @@ private:
     // Caches behind the visibility queries, rebuilt when what they summarise has changed.
     mutable FleetGrid fleetGrid_;
     mutable PerPlayer<std::vector<Planet*>> attackerPlanets_;  // per owner: planets where his ships wait or fight
-    mutable bool attackerMaskDirty_ = true;
+    mutable bool attackerPlanetsDirty_ = true;
     void MarkFleetsMoved() { fleetGrid_.MarkDirty(); }
-    void MarkAttackersChanged() { attackerMaskDirty_ = true; }
+    void MarkAttackersChanged() { attackerPlanetsDirty_ = true; }
     bool alarmWasActive_ = false;
 };
 

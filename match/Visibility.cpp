@@ -8,8 +8,8 @@ namespace vex {
 
 void Match::EnsureFleetGrid(int32_t owner) const { fleetGrid_.Ensure(owner, fleets); }
 
-void Match::EnsureAttackerMasks() const {
-    if (!attackerMaskDirty_) return;
+void Match::EnsureAttackerPlanets() const {
+    if (!attackerPlanetsDirty_) return;
     for (auto& list : attackerPlanets_) list.clear();
     for (const auto& p : planets) {
         uint16_t mask = 0;
@@ -18,12 +18,12 @@ void Match::EnsureAttackerMasks() const {
         for (int32_t o = 0; o <= kMaxPlayers; ++o)
             if (mask & (1u << o)) attackerPlanets_[o].push_back(p.get());
     }
-    attackerMaskDirty_ = false;
+    attackerPlanetsDirty_ = false;
 }
 
 bool Match::TroopsSee(Vec3 point, int32_t owner) const {
     if (owner < 0 || owner > kMaxPlayers) return false;
-    EnsureAttackerMasks();
+    EnsureAttackerPlanets();
     for (const Planet* p : attackerPlanets_[owner])
         if (Within(p->pos, point, 6.0f)) return true;
     EnsureFleetGrid(owner);
@@ -45,21 +45,13 @@ void Match::OwnedPlanets(int32_t player, std::vector<Planet*>& out) const {
         if (p->owner == player) out.push_back(p.get());
 }
 
-bool Match::FleetSeenBy(const Fleet& f, int32_t player, const std::vector<Planet*>& owned) const {
-    if (f.ships <= 0) return false;
-    if (f.owner == player) return true;
-    for (const Planet* p : owned)
-        if (Within(p->pos, f.pos, 10.0f)) return true;
-    return TroopsSee(f.pos, player);
-}
-
 void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen, bool showBodies) const {
     seen.resize(fleets.size());
     if (player < 0 || player > kMaxPlayers) {
         std::fill(seen.begin(), seen.end(), 0);
         return;
     }
-    EnsureAttackerMasks();
+    EnsureAttackerPlanets();
     EnsureFleetGrid(player);
     // The few planet centres that reveal fleets around them, with their reach, side by side.
     sightCentres_.clear();
