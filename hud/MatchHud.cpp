@@ -8,59 +8,82 @@
 #include "engine/gui/GuiAppLayer.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/scene/Scene.h"
+#include "hud/HudKit.h"
 
 namespace vex {
 namespace {
 
-// The palette of the game's screens.
-constexpr Color kInk{0.92f, 0.96f, 1, 1};
-constexpr Color kMuted{0.59f, 0.69f, 0.81f, 1};
-constexpr Color kCyan{0.28f, 0.84f, 1, 1};
-constexpr Color kGold{1, 0.77f, 0.39f, 1};
-constexpr Color kRed{1, 0.51f, 0.46f, 1};
-constexpr Color kPanel{0.02f, 0.04f, 0.1f, 0.85f};
+using namespace HudKit;
+
 constexpr Color kNeutralBadge{0.65f, 0.7f, 0.8f, 1};
 constexpr Color kTrack{0.14f, 0.21f, 0.3f, 1};
-const char* const kSkillNames[4] = {"SKAN", "OSŁONA", "EMP", "DZIAŁO"};
-const char* const kSkillHintNames[4] = {"Skan", "Osłona", "EMP", "Działo"};
+constexpr Color kHaloCyan{0, 1, 1, 1};
 
-GuiStyle Text(int size, Color color, bool bold, TextAnchor align) {
-    GuiStyle s;
-    s.fontSize = size;
-    s.bold = bold;
-    s.alignment = align;
-    s.normal.textColor = color;
-    return s;
+// Whole units, halves to even, as the badge cells are placed.
+float Even(float v) { return std::nearbyint(v); }
+
+glm::vec3 World(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+// The sideways bow of a flight line: up to 1.2 units at its middle, less for short routes.
+glm::vec3 FlightOffset(const glm::vec3& from, const glm::vec3& to, float progress) {
+    glm::vec2 d{to.x - from.x, to.z - from.z};
+    const float l = glm::length(d);
+    if (l < 0.00001f) return {0, 0, 0};
+    d /= l;
+    const float p = std::clamp(progress, 0.0f, 1.0f);
+    const float bow = std::sin(3.14159265f * p) * std::min(0.09f * l, 1.2f);
+    return glm::vec3(-d.y, 0, d.x) * bow;
 }
-
-GuiStyle ButtonStyle(int size, Color fill, Color text) {
-    GuiStyle s = Text(size, text, true, TextAnchor::MiddleCenter);
-    s.normal.fill = fill;
-    s.hover.fill = {fill.r + 0.08f, fill.g + 0.12f, fill.b + 0.14f, fill.a};
-    s.active.fill = {0.08f, 0.22f, 0.29f, 1};
-    s.hover.textColor = s.active.textColor = text;
-    return s;
-}
-
-bool Inside(float x, float y, float x0, float x1, float y0, float y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 
 }  // namespace
+
+// ---- HUD space -------------------------------------------------------------------------------
 
 float MatchHud::ScreenHeight() const {
     App* app = App::Current();
     return app ? float(app->ScreenHeight()) : 450.0f;
 }
 
-float MatchHud::MobileScale() const { return std::max(0.1f, ScreenHeight() / 450.0f); }
-
-float MatchHud::MobileWidth() const {
+float MatchHud::ScreenWidth() const {
     App* app = App::Current();
-    return (app ? float(app->ScreenWidth()) : 800.0f) / MobileScale();
+    return app ? float(app->ScreenWidth()) : 800.0f;
 }
 
+Rect MatchHud::MobileSafe() const {
+    if (App* app = App::Current()) {
+        const ScreenRect s = app->SafeArea();
+        if (s.width > 0 && s.height > 0) return {float(s.x), float(s.y), float(s.width), float(s.height)};
+    }
+    return {0, 0, ScreenWidth(), ScreenHeight()};
+}
+
+float MatchHud::MobileScale() const { return std::max(0.1f, MobileSafe().height / 450.0f); }
+
+float MatchHud::MobileWidth() const { return MobileSafe().width / MobileScale(); }
+
 glm::vec2 MatchHud::MobileGuiPoint(glm::vec2 s) const {
+    const Rect safe = MobileSafe();
     const float scale = MobileScale();
-    return {s.x / scale, (ScreenHeight() - s.y) / scale};
+    return {(s.x - safe.x) / scale, (safe.y + safe.height - s.y) / scale};
+}
+
+bool MatchHud::MobileWorldLabel(const glm::vec3& world, glm::vec2& out) const {
+    glm::vec2 s;
+    if (!controls_.ScreenOf(world, s)) return false;
+    out = MobileGuiPoint(s);
+    return true;
+}
+
+// Screen pixels from a planet's centre to centre + camera right * scale * factor: the camera is
+// orthographic, so that is the body scale in pixels times the factor.
+float MatchHud::ScreenRadius(const Planet& p, float factor) const { return controls_.PlanetRadiusPixels(p) * 2 * factor; }
+
+float MatchHud::MobilePlanetRadius(const Planet& p) const { return ScreenRadius(p, 0.55f) / MobileScale(); }
+
+Rect MatchHud::MobilePlanetBadge(const Planet& p, int column) const {
+    glm::vec2 c;
+    if (!MobileWorldLabel(World(p.pos), c)) return {};
+    return {c.x - 24 + 50 * float(column), c.y - MobilePlanetRadius(p) - 43, 48, 42};
 }
 
 double MatchHud::Now() const {
@@ -73,24 +96,32 @@ Color MatchHud::PlayerColor(int owner) const {
     return {c.r, c.g, c.b, c.a};
 }
 
-bool MatchHud::WorldLabel(const Planet& p, glm::vec2& out) const {
-    glm::vec2 s;
-    if (!controls_.ScreenOf({p.pos.x, p.pos.y, p.pos.z}, s)) return false;
-    out = MobileGuiPoint(s);
-    return true;
+bool MatchHud::FrontEndOpen() const {
+    // Until the front end draws its own screens the match flags alone decide; the results
+    // screen does not exist yet, so the outcome shows in the HUD's status line.
+    if (hooks.frontEndOpen) return hooks.frontEndOpen();
+    return match_.mainMenu || match_.lobbyOpen;
 }
 
-Rect MatchHud::MobilePlanetBadge(const Planet& p, int column) const {
-    glm::vec2 c;
-    if (!WorldLabel(p, c)) return {};
-    const float r = controls_.PlanetRadiusPixels(p) * 1.1f / MobileScale();
-    return {c.x - 24 + 50 * float(column), c.y - r - 43, 48, 42};
-}
+// ---- Rectangles ------------------------------------------------------------------------------
 
-Rect MatchHud::PlayersRect() const {
+Rect MatchHud::MobilePlayersRect() const {
     const float w = std::clamp(MobileWidth() / 4 - 8, 120.0f, 200.0f);
-    const int n = std::min(match_.botCount + 1, 8);
-    return {12, 12, w, float(n) * 23 + 22};
+    const int n = match_.onlineMatch && !match_.onlinePlayers.empty() ? int(match_.onlinePlayers.size()) : match_.botCount + 1;
+    return {12, 12, w, float(std::min(n, 8)) * 23 + 22};
+}
+
+Rect MatchHud::MobileObjectiveRect() const {
+    const float W = MobileWidth();
+    const Rect players = MobilePlayersRect();
+    const float x = std::max(players.Right() + 12, W / 2 - 150);
+    return {x, 8, std::min(W - 138 - x, 300.0f), 54};
+}
+
+Rect MatchHud::MobileAlarmRect() const {
+    const Rect o = MobileObjectiveRect();
+    const bool modes = match_.onlineMatch && (match_.gameMode == "domination" || match_.gameMode == "invasion");
+    return {o.x, modes ? 72.0f : 12.0f, o.width, 34};
 }
 
 Rect MatchHud::DefensePanelRect() const {
@@ -98,15 +129,41 @@ Rect MatchHud::DefensePanelRect() const {
     return {x, x >= W / 2 + 151 ? 382.0f : 282.0f, 208, 58};
 }
 
+Rect MatchHud::HintRect() const {
+    const float W = MobileWidth(), w = std::min(W - 32, 620.0f);
+    return {(W - w) / 2, 351, w, 31};
+}
+
+Rect MatchHud::MobileSkillConfirmRect() const { return {MobileWidth() - 146, 389, 132, 50}; }
+
+Rect MatchHud::SkillButtonRect(int k) const { return {MobileWidth() / 2 - 136 + 72 * float(k), 382, 56, 50}; }
+
 bool MatchHud::DefensePanelVisible() const {
     const Planet* s = match_.selected;
-    return match_.running && !controls_.mobileMenu && s && match_.DefenseWorldVisible(s) &&
+    return match_.running && !FrontEndOpen() && !controls_.mobileMenu && s && match_.DefenseWorldVisible(s) &&
            match_.AreAllies(s->owner, match_.localPlayer);
 }
 
-void MatchHud::Note(const char* kind, const Rect& r, int planet, int value, Color color, float fill) {
-    elements_.push_back({kind, planet, value, r, color, fill, false});
+bool MatchHud::AlarmShown() const { return match_.alarmThreat > 0 && !(match_.training && match_.training->Active()); }
+
+bool MatchHud::ObjectiveShown() const {
+    return match_.onlineMatch && (match_.gameMode == "domination" || match_.gameMode == "invasion");
 }
+
+// ---- Notes for the dump ------------------------------------------------------------------------
+
+void MatchHud::Note(const char* kind, const Rect& r, int planet, int value, Color color, float fill, std::string text) {
+    elements_.push_back({kind, planet, value, r, color, fill, std::move(text)});
+}
+
+void MatchHud::NotePixels(const char* kind, const Rect& px, int planet, int value, Color color, float fill) {
+    // Back from screen GUI pixels to HUD units, so every element dumps the same way.
+    const Rect safe = MobileSafe();
+    const float scale = MobileScale(), top = ScreenHeight() - (safe.y + safe.height);
+    Note(kind, {(px.x - safe.x) / scale, (px.y - top) / scale, px.width / scale, px.height / scale}, planet, value, color, fill);
+}
+
+// ---- The pass ----------------------------------------------------------------------------------
 
 void MatchHud::Draw() {
     elements_.clear();
@@ -115,90 +172,72 @@ void MatchHud::Draw() {
     Gui& gui = layer->GetGui();
     const GuiMatrix saved = gui.Matrix();
     const bool enabled = gui.Enabled();
-    const float scale = MobileScale();
-    // Routes are drawn in screen pixels, under everything else.
-    gui.SetMatrix(GuiMatrix::Identity());
-    if (!controls_.mobileMenu) DrawMapRoutes(gui);
-    gui.SetMatrix(GuiMatrix::Scaling(scale, scale));
+    const bool front = FrontEndOpen();
     // Under the pause menu the HUD still shows, dimmed and deaf.
     if (controls_.mobileMenu) gui.SetEnabled(false);
-    DrawBadges(gui);
-    DrawStatus(gui);
-    DrawOrderControls(gui);
-    DrawSkillBar(gui);
-    DrawDefensePanel(gui);
-    DrawPlayers(gui);
-    DrawNavigation(gui);
+    if (!front) DrawMatchHud(gui);
     gui.SetEnabled(enabled);
-    if (controls_.mobileMenu) {
-        DrawPause(gui);
-    } else {
-        gui.SetMatrix(GuiMatrix::Identity());
-        DrawInterceptions(gui);
+    if (!front) {
+        if (controls_.mobileMenu) {
+            DrawMatchPause(gui);
+        } else {
+            gui.SetMatrix(GuiMatrix::Identity());
+            DrawInterceptions(gui);
+            DrawCannonTargets(gui);
+        }
     }
     gui.SetMatrix(saved);
     gui.SetColor({1, 1, 1, 1});
 }
 
-void MatchHud::DrawBadges(Gui& gui) {
-    GuiStyle number = Text(15, kInk, true, TextAnchor::MiddleCenter);
-    number.clipping = false;
-    const GuiTexture white = gui.WhiteTexture();
-    for (const auto& up : match_.planets) {
-        const Planet& p = *up;
-        if (!p.shown || !match_.VisibleTo(p, match_.localPlayer)) continue;
-        glm::vec2 label;
-        if (!WorldLabel(p, label)) continue;
-        const float r = controls_.PlanetRadiusPixels(p) / MobileScale();
-        auto badge = [&](const Rect& cell, int owner, int count, int bonus) {
-            const Color c = owner > 0 ? PlayerColor(owner) : kNeutralBadge;
-            gui.DrawTexture(cell, white, ScaleMode::StretchToFill, {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 0.95f});
-            gui.DrawTexture({cell.x + 2, cell.y + 2, cell.width - 4, cell.height - 4}, white, ScaleMode::StretchToFill, kPanel);
-            number.normal.textColor = bonus < 0 ? c : kInk;
-            gui.Label({cell.x + 3, cell.y + 4, cell.width - 6, 22}, std::to_string(count), number);
-            if (bonus >= 0) {
-                // Defence gauge: a small shield and four pips, one per 25% of bonus.
-                const float l = bonus > 0 ? 1.0f : 0.15f;
-                const Color g = LerpColor({0.25f, 0.35f, 0.45f, 1}, c, l);
-                const float cx = cell.x + cell.width / 2, by = cell.y + 27;
-                gui.DrawTexture({cx - 3, by - 3, 6, 5}, white, ScaleMode::StretchToFill, g);
-                gui.DrawTexture({cx - 2, by + 2, 4, 2}, white, ScaleMode::StretchToFill, g);
-                for (int i = 0; i < 4; ++i) {
-                    const bool lit = i < bonus / 25;
-                    gui.DrawTexture({cx - 11 + 6 * float(i), by + 7, 4, 3}, white, ScaleMode::StretchToFill,
-                                    lit ? c : Color{c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.65f});
-                }
-            }
-            Note(bonus < 0 ? "attackers" : "badge", cell, p.localId, count, c, float(std::max(bonus, 0)));
-        };
-        badge(MobilePlanetBadge(p, 0), p.owner, p.ships, match_.DefenseBonus(p));
-        int column = 1;
-        for (int o = 1; o <= kMaxPlayers; ++o) {
-            int ships = 0;
-            for (const Fleet* a : p.attackers)
-                if (a->owner == o) ships += a->ships;
-            if (ships >= 1) badge(MobilePlanetBadge(p, column++), o, ships, -1);
-        }
-        if (p.captureActive) {
-            // The hold: a bar filling over five seconds, gold while attackers contest it.
-            const Rect bar{label.x - 75, label.y + r + 8, 150, 31};
-            const bool contested = !p.attackers.empty();
-            const Color c = contested ? kGold : PlayerColor(p.owner);
-            const float fill = std::clamp(p.captureElapsed / 5.0f, 0.0f, 1.0f);
-            gui.DrawTexture(bar, white, ScaleMode::StretchToFill, {0.012f, 0.03f, 0.07f, 0.8f});
-            gui.DrawTexture({bar.x + 4, bar.y + 4, bar.width - 8, 5}, white, ScaleMode::StretchToFill, kTrack);
-            gui.DrawTexture({bar.x + 4, bar.y + 4, (bar.width - 8) * fill, 5}, white, ScaleMode::StretchToFill, c);
-            const std::string text = contested ? "Przejmowanie wstrzymane"
-                                               : "Przejmowanie · " + std::to_string(int(std::ceil(5 - p.captureElapsed))) + " s";
-            gui.Label({bar.x + 3, bar.y + 10, bar.width - 6, 18}, text,
-                      Text(11, contested ? kGold : kInk, false, TextAnchor::MiddleCenter));
-            Note("captureBar", bar, p.localId, p.owner, c, fill);
-        }
+void MatchHud::DrawMatchHud(Gui& gui) {
+    const GuiMatrix saved = gui.Matrix();
+    gui.SetMatrix(GuiMatrix::Identity());
+    DrawMapRoutes(gui);
+    const Rect safe = MobileSafe();
+    const float scale = MobileScale();
+    gui.SetMatrix(GuiMatrix::Translation(safe.x, ScreenHeight() - (safe.y + safe.height)) * GuiMatrix::Scaling(scale, scale));
+    if (!hasCounterStyle_) {
+        fleetCounter_ = gui.Skin().label;
+        fleetCounter_.fontSize = 15;
+        fleetCounter_.bold = true;
+        fleetCounter_.alignment = TextAnchor::MiddleCenter;
+        fleetCounter_.clipping = false;
+        fleetCounter_.normal.textColor = Ink;
+        hasCounterStyle_ = true;
     }
+    DrawPlanetMarks(gui);
+    DrawMobileSkillMarker(gui);
+    DrawOrderControls(gui);
+    for (int k = 0; k < 4; ++k) DrawMobileSkill(gui, SkillButtonRect(k), k);
+    DrawDefensePanel(gui);
+    DrawMobilePlayers(gui);
+    const float W = MobileWidth();
+    if (MobileNavigationButton(gui, {W - 126, 8, 52, 48}, 0)) controls_.FocusMobileMother();
+    if (MobileNavigationButton(gui, {W - 66, 8, 52, 48}, 1)) {
+        controls_.mobileMenu = true;
+        controls_.touchGesture.Reset();
+        controls_.ClearMobileFollowUp();
+    }
+    if (ObjectiveShown()) DrawHudObjective(gui, MobileObjectiveRect());
+    if (AlarmShown() && DrawHudAlarm(gui, MobileAlarmRect()) && match_.threatenedMother && hooks.focusOn)
+        hooks.focusOn(World(match_.threatenedMother->pos));
+    if (match_.onlineMatch && hooks.connected && !hooks.connected()) {
+        const Rect alarm = MobileAlarmRect();
+        const Rect r{alarm.x, 126, alarm.width, 32};
+        Notice(gui, r, "Łączenie ponowne · mecz trwa dalej", Gold, 14);
+        Note("reconnect", r, 0, 0, Gold, 0, "Łączenie ponowne · mecz trwa dalej");
+    }
+    DrawStatus(gui);
+    gui.SetMatrix(saved);
+    gui.SetColor({1, 1, 1, 1});
 }
+
+// ---- Routes (screen pixels, y down) -----------------------------------------------------------
 
 void MatchHud::DrawUiLine(Gui& gui, glm::vec2 start, glm::vec2 end, Color color, float width) {
     const GuiMatrix saved = gui.Matrix();
+    const Color savedColor = gui.DrawColor();
     const glm::vec2 d = end - start;
     const float length = glm::length(d);
     if (length <= 0) return;
@@ -206,31 +245,48 @@ void MatchHud::DrawUiLine(Gui& gui, glm::vec2 start, glm::vec2 end, Color color,
     gui.SetMatrix(saved * GuiMatrix::Rotation(degrees, {start.x, start.y}));
     gui.DrawTexture({start.x, start.y - width / 2, length, width}, gui.WhiteTexture(), ScaleMode::StretchToFill, color);
     gui.SetMatrix(saved);
+    gui.SetColor(savedColor);
 }
 
 void MatchHud::DrawRoute(Gui& gui, const Planet& from, const Planet& to, Color color, float width) {
+    const glm::vec3 wa = World(from.pos), wb = World(to.pos);
     glm::vec2 a, b;
-    if (!controls_.ScreenOf({from.pos.x, from.pos.y, from.pos.z}, a) || !controls_.ScreenOf({to.pos.x, to.pos.y, to.pos.z}, b))
-        return;
+    if (!controls_.ScreenOf(wa, a) || !controls_.ScreenOf(wb, b)) return;
     const float h = ScreenHeight();
-    a.y = h - a.y;  // GUI pixels run downwards
-    b.y = h - b.y;
-    const float r1 = controls_.PlanetRadiusPixels(from) * 1.16f, r2 = controls_.PlanetRadiusPixels(to) * 1.16f;
-    const float dist = glm::distance(a, b);
-    if (dist <= r1 + r2) return;
-    const glm::vec2 u = (b - a) / dist;
-    const glm::vec2 s = a + u * r1, e = b - u * r2;
-    const int segments = std::clamp(int(std::ceil(glm::distance(s, e) / 9)), 8, 100);
-    for (int i = 2; i <= segments; i += 2)
-        DrawUiLine(gui, s + (e - s) * (float(i - 1) / float(segments)), s + (e - s) * (float(i) / float(segments)), color, width);
-    // Arrow head at the target's rim.
-    const float k = width > 2 ? 12.0f : 9.0f;
-    const glm::vec2 side{-u.y, u.x};
-    DrawUiLine(gui, e - u * k + side * (k / 2), e, color, width);
-    DrawUiLine(gui, e - u * k - side * (k / 2), e, color, width);
-    const float scale = MobileScale();
-    Note("route", {std::min(s.x, e.x) / scale, std::min(s.y, e.y) / scale, std::abs(e.x - s.x) / scale, std::abs(e.y - s.y) / scale},
-         to.localId, from.localId, color);
+    const float r1 = ScreenRadius(from, 0.58f), r2 = ScreenRadius(to, 0.58f);
+    if (glm::distance(a, b) <= r1 + r2) return;  // the discs overlap on screen
+    const float d = glm::distance(wa, wb);
+    if (d <= 0) return;
+    const float p0 = std::min(from.size * 0.68f / d, 0.45f), p1 = 1 - std::min(to.size * 0.68f / d, 0.45f);
+    // Points along the fleets' curved flight line, in GUI pixels (y down).
+    auto at = [&](float p, glm::vec2& out) {
+        const float q = std::clamp(p, 0.0f, 1.0f);
+        glm::vec2 s;
+        if (!controls_.ScreenOf(wa + (wb - wa) * q + FlightOffset(wa, wb, p), s)) return false;
+        out = {s.x, h - s.y};
+        return true;
+    };
+    glm::vec2 rimA, rimB;
+    if (!at(p0, rimA) || !at(p1, rimB)) return;
+    const int segments = std::clamp(int(std::ceil(glm::distance(rimA, rimB) / 9)), 8, 100);
+    std::vector<glm::vec2> points(size_t(segments) + 1);
+    for (int i = 0; i <= segments; ++i)
+        if (!at(p0 + (p1 - p0) * std::clamp(float(i) / float(segments), 0.0f, 1.0f), points[size_t(i)])) return;
+    glm::vec2 lo = points[0], hi = points[0];
+    for (int i = 1; i <= segments; ++i) {
+        lo = glm::min(lo, points[size_t(i)]);
+        hi = glm::max(hi, points[size_t(i)]);
+        if (i % 2 == 0) DrawUiLine(gui, points[size_t(i) - 1], points[size_t(i)], color, width);  // dashes
+    }
+    const glm::vec2 e = points.back(), last = e - points[points.size() - 2];
+    const float len = glm::length(last);
+    if (len > 0) {
+        const glm::vec2 u = last / len, side{-u.y, u.x};
+        const float k = width > 2 ? 12.0f : 9.0f;
+        DrawUiLine(gui, e - k * u + side * (k / 2), e, color, width);
+        DrawUiLine(gui, e - k * u - side * (k / 2), e, color, width);
+    }
+    NotePixels("route", {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, to.localId, from.localId, color, width);
 }
 
 void MatchHud::DrawMapRoutes(Gui& gui) {
@@ -248,218 +304,196 @@ void MatchHud::DrawMapRoutes(Gui& gui) {
     App* app = App::Current();
     if (match_.running && match_.selected && app) {
         const glm::vec2 pointer = app->GetInput().MousePosition();
-        if (!HitTest(pointer))
+        if (!MobileUiAt(pointer))
             if (Planet* under = controls_.PlanetAtScreen(pointer); under && under != match_.selected)
                 DrawRoute(gui, *match_.selected, *under, {0.25f, 0.95f, 1, 0.95f}, 2.5f);
     }
 }
 
+// ---- Planets: badges, halos, capture bars, EMP labels ------------------------------------------
+
+void MatchHud::DrawPlanetMarks(Gui& gui) {
+    const int me = match_.localPlayer;
+    const GuiTexture halo = Halo(gui);
+    for (const auto& up : match_.planets) {
+        const Planet& p = *up;
+        if (!p.shown || !match_.VisibleTo(p, me)) continue;
+        glm::vec2 label;
+        if (!MobileWorldLabel(World(p.pos), label)) continue;
+        const float r = MobilePlanetRadius(p);
+        DrawFleetCount(gui, MobilePlanetBadge(p, 0), p.owner, p.ships, match_.DefenseBonus(p), p.localId);
+        int column = 1;
+        for (int o = 1; o < kPlayerSlots; ++o) {
+            int ships = 0;
+            for (const Fleet* a : p.attackers)
+                if (a->owner == o) ships += a->ships;
+            if (ships >= 1) DrawFleetCount(gui, MobilePlanetBadge(p, column++), o, ships, -1, p.localId);
+        }
+        const Planet* q = &p;
+        if (q == match_.selected || q == match_.scanSource || q == match_.shieldSource || q == match_.empSource ||
+            q == match_.cannonSource) {
+            const Rect hr{label.x - r - 5, label.y - r - 5, 2 * (r + 5), 2 * (r + 5)};
+            const Color saved = gui.DrawColor();
+            gui.DrawTexture(hr, halo, ScaleMode::StretchToFill, kHaloCyan);
+            gui.SetColor(saved);
+            Note("halo", hr, p.localId, 0, kHaloCyan);
+        }
+        if (p.captureActive) DrawHudCapture(gui, {label.x - 75, label.y + r + 8, 150, 31}, p);
+        const float emp = match_.PlanetEmpRemaining(p);
+        if (emp > 0) {
+            const Rect er{label.x - 65, p.captureActive ? label.y + r + 46 : label.y + r + 8, 130, 22};
+            const std::string text = HudText::EmpLabel(emp);
+            Text(gui, er, text, 13, kHaloCyan, false, TextAnchor::MiddleCenter, true);
+            Note("empLabel", er, p.localId, int(std::ceil(emp)), kHaloCyan, emp, text);
+        }
+    }
+}
+
+void MatchHud::DrawFleetCount(Gui& gui, const Rect& cellIn, int owner, int count, int bonus, int planet) {
+    const Rect cell{Even(cellIn.x), Even(cellIn.y), cellIn.width, cellIn.height};
+    const Color saved = gui.DrawColor();
+    const Color c = owner > 0 ? PlayerColor(owner) : kNeutralBadge;
+    gui.DrawTexture(cell, FleetBadge(gui), ScaleMode::StretchToFill, c);
+    gui.Label({cell.x + 3, cell.y + 4, cell.width - 6, 22}, std::to_string(count), fleetCounter_);
+    if (bonus >= 0) {
+        // Defence gauge: a small shield and four pips, one per 25% of bonus.
+        const float l = bonus > 0 ? 1.0f : 0.15f;
+        const Color g = LerpColor({0.25f, 0.35f, 0.45f, 1}, c, l);
+        const float cx = cell.x + cell.width / 2, by = cell.y + 27;
+        Fill(gui, {cx - 3, by - 3, 6, 5}, g);
+        Fill(gui, {cx - 2, by + 2, 4, 2}, g);
+        for (int i = 0; i < 4; ++i)
+            Fill(gui, {cx - 11 + 6 * float(i), by + 7, 4, 3}, i < bonus / 25 ? c : Color{c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.65f});
+        GuiStyle tip = fleetCounter_;
+        tip.normal.textColor = Color{0, 0, 0, 0};
+        gui.Label(cell, GuiContent(std::string_view{}, HudText::DefenseTooltip(bonus)), tip);
+    }
+    gui.SetColor(saved);
+    Note(bonus < 0 ? "attackers" : "badge", cell, planet, count, c, float(std::max(bonus, 0)),
+         bonus < 0 ? std::to_string(owner) : std::string());
+}
+
+void MatchHud::DrawHudCapture(Gui& gui, const Rect& r, const Planet& p) {
+    // The hold: a bar filling over five seconds, gold while attackers contest it.
+    const bool contested = !p.attackers.empty();
+    const Color c = contested ? Gold : PlayerColor(p.owner);
+    const float fill = std::clamp(p.captureElapsed / MatchRules::CaptureHold, 0.0f, 1.0f);
+    Fade(gui, r, 0.8f);
+    Fill(gui, {r.x + 4, r.y + 4, r.width - 8, 5}, kTrack);
+    Fill(gui, {r.x + 4, r.y + 4, (r.width - 8) * fill, 5}, c);
+    const std::string text = HudText::Capture(p.captureElapsed, contested);
+    Text(gui, {r.x + 3, r.y + 10, r.width - 6, 18}, text, 11, contested ? Gold : Ink, false, TextAnchor::MiddleCenter);
+    Note("captureBar", r, p.localId, p.owner, c, fill, text);
+}
+
+// ---- Panels ------------------------------------------------------------------------------------
+
+void MatchHud::DrawDefensePanel(Gui& gui) {
+    if (!DefensePanelVisible()) return;
+    const Rect r = DefensePanelRect();
+    const Planet& s = *match_.selected;
+    GoldFrame(gui, r);
+    const Color saved = gui.DrawColor();
+    gui.DrawTexture({r.x + 12, r.y + 12, 32, 34}, SkillIcon(gui, kSkillShield), ScaleMode::ScaleToFit, Cyan);
+    gui.SetColor(saved);
+    Rule(gui, {r.x + 53, r.y + 12, 1, r.height - 24});
+    Text(gui, {r.x + 65, r.y + 9, 68, 22}, "OBRONA", 14, Ink, true, TextAnchor::MiddleLeft);
+    const int bonus = match_.DefenseBonus(s);
+    Text(gui, {r.x + 134, r.y + 9, 64, 22}, "+" + std::to_string(bonus) + "%", 16, Cyan, true, TextAnchor::MiddleLeft);
+    const std::string links = HudText::LinkCount(match_.DefenseLinkCount(s));
+    Fit(gui, {r.x + 65, r.y + 31, r.width - 73, 18}, links, 11, Muted, false, TextAnchor::MiddleLeft);
+    Note("defensePanel", r, s.localId, bonus, Gold, float(match_.DefenseLinkCount(s)), links);
+}
+
+void MatchHud::DrawHudObjective(Gui& gui, const Rect& r) {
+    const std::string& mode = match_.gameMode;
+    Fade(gui, r, 0.9f);
+    const std::string title = HudText::ObjectiveTitle(mode, objective);
+    const std::string detail = HudText::ObjectiveDetail(match_, mode, objective);
+    Fit(gui, {r.x + 12, r.y + 6, r.width - 24, 19}, title, 12, Cyan, true, TextAnchor::MiddleCenter);
+    Fit(gui, {r.x + 12, r.y + 26, r.width - 24, 22}, detail, 13, Ink, false, TextAnchor::MiddleCenter);
+    float progress = 0;
+    if (mode == "domination") {
+        const float v = objective.dominationLeader > 0 ? objective.dominationElapsed : float(objective.dominationPercent);
+        progress = std::clamp(v / 60, 0.0f, 1.0f);
+        Fill(gui, {r.x + 12, r.y + r.height - 5, r.width - 24, 2}, kTrack);
+        Fill(gui, {r.x + 12, r.y + r.height - 5, (r.width - 24) * progress, 2}, Cyan);
+    }
+    Note("objective", r, 0, 0, Cyan, progress, title + " | " + detail);
+}
+
+bool MatchHud::DrawHudAlarm(Gui& gui, const Rect& r) {
+    const std::string text = HudText::Alarm(match_.alarmCountdown);
+    Alert(gui, r, text);
+    Note("alarm", r, match_.threatenedMother ? match_.threatenedMother->localId : 0, match_.alarmCountdown, Red, 0, text);
+    return InvisibleButton(gui, r);
+}
+
+void MatchHud::DrawStatus(Gui& gui) {
+    if (match_.status.empty()) return;
+    // The one-line status sits where the objective would, below whatever else holds that column.
+    const Rect o = MobileObjectiveRect();
+    Rect r{o.x, 8, o.width, 30};
+    const bool reconnect = match_.onlineMatch && hooks.connected && !hooks.connected();
+    const std::pair<bool, Rect> above[] = {
+        {ObjectiveShown(), o}, {AlarmShown(), MobileAlarmRect()}, {reconnect, Rect{o.x, 126, o.width, 32}}};
+    for (const auto& [shown, a] : above)
+        if (shown && a.Overlaps(r)) r.y = a.Bottom() + 6;
+    const bool result = match_.status == "ZWYCIĘSTWO" || match_.status == "PRZEGRANA";
+    Fade(gui, r, 0.85f);
+    Fit(gui, {r.x + 6, r.y, r.width - 12, r.height}, match_.status, result ? 16 : 12, result ? Gold : Ink, true,
+        TextAnchor::MiddleCenter);
+    Note("status", r, 0, 0, result ? Gold : Ink, 0, match_.status);
+}
+
+// ---- Screen-pixel overlays ---------------------------------------------------------------------
+
 void MatchHud::DrawInterceptions(Gui& gui) {
-    if (!match_.running) return;
-    App* app = App::Current();
-    const float w = app ? float(app->ScreenWidth()) : 0, h = ScreenHeight();
+    if (!match_.running || controls_.mobileMenu || FrontEndOpen()) return;
+    const float w = ScreenWidth(), h = ScreenHeight();
     const int me = match_.localPlayer;
     for (const SpaceSkirmish& k : match_.spaceSkirmishes) {
         if (k.a != me && k.b != me && !match_.TroopsSee(k.pos, me)) continue;
         glm::vec2 s;
         if (!controls_.ScreenOf({k.pos.x, 0, k.pos.z}, s) || s.x < 0 || s.y < 0 || s.x > w || s.y > h) continue;
         const Rect r{s.x - 77, h - s.y - 42, 154, 34};
-        gui.DrawTexture(r, gui.WhiteTexture(), ScaleMode::StretchToFill, {0.012f, 0.03f, 0.07f, 0.7f});
-        gui.Label({r.x, r.y, 154, 16}, "PRZECHWYCENIE", Text(10, kGold, true, TextAnchor::MiddleCenter));
-        gui.Label({r.x + 4, r.y + 15, 68, 18}, std::to_string(k.shipsA), Text(12, PlayerColor(k.a), true, TextAnchor::MiddleRight));
-        gui.Label({r.x + 82, r.y + 15, 68, 18}, std::to_string(k.shipsB), Text(12, PlayerColor(k.b), true, TextAnchor::MiddleLeft));
-        // Noted in HUD units like the rest of the frame.
-        const float scale = MobileScale();
-        Note("interception", {r.x / scale, r.y / scale, r.width / scale, r.height / scale}, 0, k.shipsA + k.shipsB, kGold);
+        Fade(gui, r, 0.7f);
+        Text(gui, {r.x, r.y, 154, 16}, "PRZECHWYCENIE", 10, Gold, true, TextAnchor::MiddleCenter);
+        Text(gui, {r.x + 4, r.y + 15, 68, 18}, std::to_string(k.shipsA), 12, PlayerColor(k.a), true, TextAnchor::MiddleRight);
+        Text(gui, {r.x + 82, r.y + 15, 68, 18}, std::to_string(k.shipsB), 12, PlayerColor(k.b), true, TextAnchor::MiddleLeft);
+        NotePixels("interception", r, 0, k.shipsA + k.shipsB, Gold);
     }
 }
 
-void MatchHud::DrawStatus(Gui& gui) {
-    if (match_.status.empty()) return;
-    const float W = MobileWidth();
-    const float x = std::max(PlayersRect().Right() + 12, W / 2 - 150);
-    const Rect r{x, 8, std::min(W - 138 - x, 300.0f), 30};
-    gui.DrawTexture(r, gui.WhiteTexture(), ScaleMode::StretchToFill, kPanel);
-    const bool result = match_.status == "ZWYCIĘSTWO" || match_.status == "PRZEGRANA";
-    gui.Label(r, match_.status, Text(result ? 16 : 12, result ? kGold : kInk, true, TextAnchor::MiddleCenter));
-    Note("status", r);
+void MatchHud::DrawCannonTargets(Gui& gui) {
+    if (!match_.running || !match_.cannonSource || !controls_.mobileSkillPlaced) return;
+    const Planet* target = controls_.mobileSkillTarget;
+    if (!target || !match_.CanCannonTarget(match_.cannonSource, target)) return;
+    DrawSelectionHalo(gui, *target, {1, 0.75f, 0.2f, 0.8f});
 }
 
-std::string MatchHud::SkillHint() const {
-    const int kind = controls_.MobileArmedSkillKind();
-    if (kind < 0) return {};
-    const std::string n = kSkillHintNames[kind];
-    if (!controls_.mobileSkillPlaced) {
-        if (kind == kSkillCannon) return "Działo · wskaż wroga lub atakowaną planetę w zasięgu 20";
-        return n + (touchScheme ? " · dotknij mapy, aby ustawić obszar" : " · kliknij mapę, aby ustawić obszar");
-    }
-    if (!controls_.MobileSkillAreaValid()) return "Osłona · brak własnych planet w obszarze — wskaż inne miejsce";
-    return n + (touchScheme ? " · dotknij" : " · kliknij") + " okręgu z ptaszkiem, aby zatwierdzić · poza nim zmień cel";
+void MatchHud::DrawSelectionHalo(Gui& gui, const Planet& p, Color color) {
+    glm::vec2 s;
+    if (!controls_.ScreenOf(World(p.pos), s)) return;
+    const float h = ScreenHeight(), c = ScreenRadius(p, 0.7f), e = Even(2.3f * c);
+    const Color saved = gui.DrawColor();
+    const Rect square{Even(s.x - e / 2), Even(h - s.y - e / 2), e, e};
+    gui.DrawTexture(square, Halo(gui), ScaleMode::StretchToFill, color);
+    Fill(gui, {Even(s.x - 4), Even(h - s.y - c - 5), 8, 3}, color);
+    Fill(gui, {Even(s.x - 4), Even(h - s.y + c + 2), 8, 3}, color);
+    gui.SetColor(saved);
+    NotePixels("cannonTarget", square, p.localId, 0, color);
 }
 
-std::string MatchHud::HintText() const {
-    const Planet* s = match_.selected;
-    const int me = match_.localPlayer;
-    if (s && match_.time < s->empBlockedUntil[me])
-        return "EMP · wysyłanie zablokowane jeszcze przez " + std::to_string(int(std::ceil(s->empBlockedUntil[me] - match_.time))) + " s";
-    if (s)
-        return std::to_string(match_.AvailableTroops(*s, me)) +
-               (touchScheme ? " statków · dotknij celu: 50% · drugi raz: reszta" : " statków · kliknij cel: 50% · drugi raz: reszta");
-    if (controls_.MobileArmedSkillSource()) return SkillHint();
-    if (controls_.mobileOrderSource && Now() <= controls_.mobileOrderUntil)
-        return std::string(touchScheme ? "Dotknij" : "Kliknij") + " ponownie tego samego celu w ciągu 2 s, aby dosłać resztę.";
-    return "Wybierz źródło i cel: 50%, ponownie ten sam cel: reszta floty.";
-}
-
-void MatchHud::DrawOrderControls(Gui& gui) {
-    const float W = MobileWidth();
-    if (controls_.HasMobileOrder(Now())) {
-        const float w = std::min(W - 32, 620.0f);
-        const Rect hint{(W - w) / 2, 351, w, 31};
-        gui.DrawTexture(hint, gui.WhiteTexture(), ScaleMode::StretchToFill, kPanel);
-        gui.Label(hint, HintText(), Text(13, kInk, false, TextAnchor::MiddleCenter));
-        Note("hint", hint);
-        const Rect cancel{10, 389, 54, 50};
-        if (gui.Button(cancel, "×", ButtonStyle(26, kPanel, kCyan))) controls_.CancelMobileOrder();
-        Note("cancel", cancel);
-    }
-    if (controls_.mobileSkillPlaced) {
-        const Rect use{W - 146, 389, 132, 50};
-        const bool valid = controls_.MobileSkillAreaValid();
-        const bool was = gui.Enabled();
-        gui.SetEnabled(was && valid);
-        if (gui.Button(use, "UŻYJ", ButtonStyle(14, {0.1f, 0.45f, 0.6f, 0.95f}, kInk))) controls_.ConfirmMobileSkill();
-        gui.SetEnabled(was);
-        Note("confirm", use, 0, valid ? 1 : 0);
-    }
-}
-
-void MatchHud::DrawSkillBar(Gui& gui) {
-    const float W = MobileWidth();
-    const Planet* armedSource = controls_.MobileArmedSkillSource();
-    for (int k = 0; k < 4; ++k) {
-        Planet* s = match_.SkillSource(k);
-        const Rect r{W / 2 - 136 + 72 * float(k), 382, 56, 50};
-        const bool enabled = s && s->cooldown <= 0 && (!match_.training || match_.training->AllowsSkill(k));
-        const bool armed = s && s == armedSource;
-        const Color tint = armed ? kGold : enabled ? kCyan : Color{0.3f, 0.38f, 0.48f, 1};
-        const bool was = gui.Enabled();
-        gui.SetEnabled(was && enabled);
-        if (gui.Button(r, kSkillNames[k], ButtonStyle(10, kPanel, tint))) controls_.ArmSkill(s, k);
-        gui.SetEnabled(was);
-        if (armed) gui.DrawTexture({r.x + 12, r.Bottom() - 3, r.width - 24, 2}, gui.WhiteTexture(), ScaleMode::StretchToFill, kGold);
-        if (!touchScheme) gui.Label({r.x + 2, r.y - 12, 16, 14}, std::to_string(k + 1), Text(10, kMuted, false, TextAnchor::MiddleLeft));
-        float dial = 0;
-        if (s && s->cooldown > 0) {
-            // Cooldown dial: a shrinking bar and the seconds left.
-            const float duration = match_.SkillCooldownFor(s->owner, MatchRules::SkillCooldown);
-            dial = std::clamp(s->cooldown / duration, 0.0f, 1.0f);
-            gui.DrawTexture({r.x + 5, r.Bottom() - 8, (r.width - 10) * dial, 3}, gui.WhiteTexture(), ScaleMode::StretchToFill, kMuted);
-            gui.Label({r.x + 5, r.y + 2, r.width - 10, 14}, std::to_string(int(std::ceil(s->cooldown))),
-                      Text(11, kMuted, true, TextAnchor::MiddleCenter));
-        }
-        elements_.push_back({"skill", s ? s->localId : 0, k, r, tint, enabled ? 1.0f : 0.0f, true});
-    }
-}
-
-void MatchHud::DrawDefensePanel(Gui& gui) {
-    if (!DefensePanelVisible()) return;
-    const Rect r = DefensePanelRect();
-    const GuiTexture white = gui.WhiteTexture();
-    gui.DrawTexture(r, white, ScaleMode::StretchToFill, {kGold.r, kGold.g, kGold.b, 0.7f});
-    gui.DrawTexture({r.x + 1, r.y + 1, r.width - 2, r.height - 2}, white, ScaleMode::StretchToFill, kPanel);
-    gui.DrawTexture({r.x + 53, r.y + 12, 1, r.height - 24}, white, ScaleMode::StretchToFill, kMuted);
-    gui.Label({r.x + 12, r.y + 12, 32, 34}, "◈", Text(22, kCyan, true, TextAnchor::MiddleCenter));
-    gui.Label({r.x + 65, r.y + 9, 68, 22}, "OBRONA", Text(14, kInk, true, TextAnchor::MiddleLeft));
-    const int bonus = match_.DefenseBonus(*match_.selected);
-    gui.Label({r.x + 134, r.y + 9, 64, 22}, "+" + std::to_string(bonus) + "%", Text(16, kCyan, true, TextAnchor::MiddleLeft));
-    const int n = match_.DefenseLinkCount(*match_.selected);
-    std::string links;
-    if (n == 0)
-        links = "Brak aktywnych szlaków";
-    else if (n == 1)
-        links = "1 aktywny szlak";
-    else if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
-        links = std::to_string(n) + " aktywne szlaki";
-    else
-        links = std::to_string(n) + " aktywnych szlaków";
-    gui.Label({r.x + 65, r.y + 31, r.width - 73, 18}, links, Text(11, kMuted, false, TextAnchor::MiddleLeft));
-    Note("defensePanel", r, match_.selected->localId, bonus);
-}
-
-void MatchHud::DrawPlayers(Gui& gui) {
-    const Rect r = PlayersRect();
-    const GuiTexture white = gui.WhiteTexture();
-    gui.DrawTexture(r, white, ScaleMode::StretchToFill, {0.012f, 0.03f, 0.07f, 0.85f});
-    gui.Label({r.x + 10, r.y, r.width - 20, 18}, "FLOTA", Text(10, kMuted, true, TextAnchor::MiddleLeft));
-    for (int a = 0, o = 1; o <= match_.botCount + 1 && o <= kMaxPlayers; ++o, ++a) {
-        const Rect row{r.x, r.y + 21 + 23 * float(a), r.width, 23};
-        const bool alive = match_.alive[o];
-        const Color c = alive ? PlayerColor(o) : kMuted;
-        if (o == match_.localPlayer)
-            gui.DrawTexture({row.x + 4, row.y + 2, row.width - 8, row.height - 4}, white, ScaleMode::StretchToFill, {0.12f, 0.3f, 0.4f, 0.22f});
-        gui.DrawTexture({row.x + 10, row.y + row.height / 2 - 4, 3, 8}, white, ScaleMode::StretchToFill, c);
-        const std::string name = o == match_.localPlayer ? match_.playerName : "Bot " + std::to_string(o - 1);
-        gui.Label({row.x + 20, row.y, row.width - 86, row.height}, name, Text(13, c, true, TextAnchor::MiddleLeft));
-        gui.Label({row.x + row.width - 62, row.y, 48, row.height}, alive ? std::to_string(match_.TotalShips(o)) : "—",
-                  Text(13, kInk, true, TextAnchor::MiddleRight));
-        Note("player", row, 0, o, c, alive ? 1.0f : 0.0f);
-    }
-    Note("players", r);
-}
-
-void MatchHud::DrawNavigation(Gui& gui) {
-    const float W = MobileWidth();
-    const Rect mother{W - 126, 8, 52, 48}, menu{W - 66, 8, 52, 48};
-    if (gui.Button(mother, GuiContent("⌂", "Pokaż planetę matkę"), ButtonStyle(24, kPanel, kCyan))) controls_.FocusMobileMother();
-    if (gui.Button(menu, GuiContent("≡", "Menu meczu"), ButtonStyle(24, kPanel, kCyan))) {
-        controls_.mobileMenu = true;
-        controls_.touchGesture.Reset();
-        controls_.ClearMobileFollowUp();
-    }
-    Note("motherButton", mother);
-    Note("menuButton", menu);
-}
-
-void MatchHud::DrawPause(Gui& gui) {
-    const float W = MobileWidth(), scale = MobileScale();
-    App* app = App::Current();
-    const float sw = app ? float(app->ScreenWidth()) / scale : W;
-    gui.DrawTexture({0, 0, sw, 450}, gui.WhiteTexture(), ScaleMode::StretchToFill, {0.012f, 0.023f, 0.048f, 0.9f});
-    const float x0 = W / 2 - 220, x1 = x0 + 24;
-    const Rect card{x0, 50, 440, 350};
-    gui.DrawTexture(card, gui.WhiteTexture(), ScaleMode::StretchToFill, {0.04f, 0.08f, 0.15f, 0.97f});
-    gui.Label({x1, 66, 392, 18}, "VEXMORA", Text(11, kGold, true, TextAnchor::MiddleLeft));
-    gui.Label({x1, 90, 392, 34}, "Menu meczu", Text(26, kInk, true, TextAnchor::MiddleLeft));
-    GuiStyle body = Text(14, kMuted, false, TextAnchor::UpperLeft);
-    body.wordWrap = true;
-    gui.Label({x1, 131, 392, 36}, "Rozgrywka nadal trwa. Wróć do floty, kiedy będziesz gotowy.", body);
-    const Rect back{x1, 183, 392, 48};
-    if (gui.Button(back, "WRÓĆ DO GRY", ButtonStyle(14, {0.1f, 0.45f, 0.6f, 0.95f}, kInk))) controls_.mobileMenu = false;
-    if (!touchScheme)
-        gui.Label({x1, 284, 392, 17}, "WASD · mapa     Home · matka     1–4 · umiejętności", Text(11, kMuted, false, TextAnchor::MiddleCenter));
-    Note("pauseMenu", card);
-    Note("resume", back);
-}
-
-bool MatchHud::HitTest(glm::vec2 screen) const {
-    if (controls_.mobileMenu) return true;
-    const glm::vec2 g = MobileGuiPoint(screen);
-    const float W = MobileWidth(), x = g.x, y = g.y;
-    if (y > 450 || y < 0 || x < 0 || x > W) return true;
-    if (Inside(x, y, W / 2 - 140, W / 2 + 140, 380, 446)) return true;
-    if (controls_.HasMobileOrder(Now()) && Inside(x, y, 10, 64, 389, 439)) return true;
-    if (controls_.mobileSkillPlaced && Inside(x, y, W - 146, W - 14, 389, 439)) return true;
-    if (DefensePanelVisible() && DefensePanelRect().Contains({x, y})) return true;
-    if (PlayersRect().Contains({x, y}) || Inside(x, y, W - 126, W - 14, 8, 56)) return true;
-    return false;
-}
+// ---- Dump --------------------------------------------------------------------------------------
 
 void MatchHud::Dump(JsonWriter& w) const {
-    const float scale = MobileScale(), h = ScreenHeight();
+    const Rect safe = MobileSafe();
+    const float scale = MobileScale();
     w.BeginObject();
     w.Field("scale", scale);
     w.Field("width", MobileWidth());
+    w.Field("touch", touchScheme);
     w.Field("hint", controls_.HasMobileOrder(Now()) ? HintText() : std::string());
     w.Key("elements");
     w.BeginArray();
@@ -469,11 +503,12 @@ void MatchHud::Dump(JsonWriter& w) const {
         w.Field("planet", e.planet);
         w.Field("value", e.value);
         // Screen pixels, origin bottom-left: x, y of the lower-left corner.
-        w.Field("x", e.rect.x * scale);
-        w.Field("y", h - e.rect.Bottom() * scale);
+        w.Field("x", safe.x + e.rect.x * scale);
+        w.Field("y", safe.y + safe.height - e.rect.Bottom() * scale);
         w.Field("width", e.rect.width * scale);
         w.Field("height", e.rect.height * scale);
         w.Field("fill", e.fill);
+        w.Field("text", e.text);
         w.Key("color");
         w.BeginArray();
         w.Value(e.color.r);

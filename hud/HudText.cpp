@@ -1,0 +1,67 @@
+#include "hud/HudText.h"
+
+#include <cmath>
+
+#include "match/Match.h"
+
+namespace vex::HudText {
+
+std::string LinkCount(int n) {
+    if (n <= 0) return "Brak aktywnych szlaków";
+    if (n == 1) return "1 aktywny szlak";
+    // Polish plural: 2-4 take "aktywne szlaki" except the teens 12-14.
+    const bool few = n % 10 >= 2 && n % 10 <= 4 && !(n % 100 >= 12 && n % 100 <= 14);
+    return std::to_string(n) + (few ? " aktywne szlaki" : " aktywnych szlaków");
+}
+
+std::string PlayerName(const Match& match, int owner) {
+    if (match.onlineMatch && !match.onlinePlayers.empty()) {
+        for (const MatchPlayer& p : match.onlinePlayers) {
+            if (p.id != owner) continue;
+            std::string name = owner == match.localPlayer ? match.playerName : "Gracz " + std::to_string(owner);
+            if (p.team == 1) name += " [A]";
+            else if (p.team > 0) name += " [B]";
+            return name;
+        }
+        return "Gracz " + std::to_string(owner);
+    }
+    if (owner == match.localPlayer) return match.playerName;
+    return "Bot " + std::to_string(owner - 1);
+}
+
+std::string Alarm(int captureSeconds) {
+    if (captureSeconds < 0) return "MATKA ATAKOWANA";
+    return "MATKA PRZEJMOWANA · " + std::to_string(captureSeconds) + " s";
+}
+
+std::string Capture(float elapsed, bool contested) {
+    if (contested) return "Przejmowanie wstrzymane";
+    return "Przejmowanie · " + std::to_string(int(std::ceil(5 - elapsed))) + " s";
+}
+
+std::string EmpLabel(float seconds) { return "EMP · " + std::to_string(int(std::ceil(seconds))) + " s"; }
+
+std::string DefenseTooltip(int bonus) { return "Obrona +" + std::to_string(bonus) + "% · każde połączenie daje +25%"; }
+
+std::string ObjectiveTitle(const std::string& mode, const Objective& o) {
+    if (mode == "invasion")
+        return "INWAZJA · FALA " + std::to_string(o.invasionWave) + " / " + std::to_string(o.invasionWaveLimit);
+    if (mode == "domination") return "DOMINACJA · 60% PLANET PRZEZ 60 s";
+    return {};
+}
+
+std::string ObjectiveDetail(const Match& match, const std::string& mode, const Objective& o) {
+    if (mode == "invasion") {
+        if (o.invasionWave < o.invasionWaveLimit)
+            return "Następna fala za " + std::to_string(int(std::ceil(o.nextWaveIn))) + " s";
+        return "Odeprzyj ostatnią falę!";
+    }
+    if (mode == "domination") {
+        if (o.dominationLeader <= 0) return "Największa kontrola: " + std::to_string(o.dominationPercent) + "%";
+        return PlayerName(match, o.dominationLeader) + " · zwycięstwo za " +
+               std::to_string(int(std::ceil(60 - o.dominationElapsed))) + " s";
+    }
+    return {};
+}
+
+}  // namespace vex::HudText

@@ -1,0 +1,258 @@
+// The controls of the match HUD a player touches or clicks: hint line, cancel and "UŻYJ", the
+// skill bar, the skill area marker, the player list, the navigation buttons, the pause menu and
+// the hit test that keeps presses over them away from the map.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/App.h"
+#include "engine/gui/Gui.h"
+#include "engine/settings/Settings.h"
+#include "hud/HudKit.h"
+#include "hud/MatchHud.h"
+
+namespace vex {
+namespace {
+
+using namespace HudKit;
+
+const char* const kSkillNames[4] = {"Skan", "Osłona", "EMP", "Działo"};
+constexpr Color kDimSkill{0.3f, 0.38f, 0.48f, 1};
+
+bool Inside(float x, float y, float x0, float x1, float y0, float y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+
+}  // namespace
+
+// ---- Texts -------------------------------------------------------------------------------------
+
+std::string MatchHud::MobileSkillHint() const {
+    const int kind = controls_.MobileArmedSkillKind();
+    if (kind < 0) return {};
+    const std::string n = kSkillNames[kind];
+    if (!controls_.mobileSkillPlaced) {
+        if (kind == kSkillCannon) return "Działo · wskaż wroga lub atakowaną planetę w zasięgu 20";
+        return n + (touchScheme ? " · dotknij mapy, aby ustawić obszar" : " · kliknij mapę, aby ustawić obszar");
+    }
+    if (!controls_.MobileSkillAreaValid()) return "Osłona · brak własnych planet w obszarze — wskaż inne miejsce";
+    return n + (touchScheme ? " · dotknij" : " · kliknij") + " okręgu z ptaszkiem, aby zatwierdzić · poza nim zmień cel";
+}
+
+std::string MatchHud::HintText() const {
+    const Planet* s = match_.selected;
+    const int me = match_.localPlayer;
+    if (s && match_.time < s->empBlockedUntil[me])
+        return "EMP · wysyłanie zablokowane jeszcze przez " + std::to_string(int(std::ceil(s->empBlockedUntil[me] - match_.time))) + " s";
+    if (s)
+        return std::to_string(match_.AvailableTroops(*s, me)) +
+               (touchScheme ? " statków · dotknij celu: 50% · drugi raz: reszta" : " statków · kliknij cel: 50% · drugi raz: reszta");
+    if (controls_.MobileArmedSkillSource()) return MobileSkillHint();
+    if (controls_.mobileOrderSource && Now() <= controls_.mobileOrderUntil)
+        return std::string(touchScheme ? "Dotknij" : "Kliknij") + " ponownie tego samego celu w ciągu 2 s, aby dosłać resztę.";
+    return "Wybierz źródło i cel: 50%, ponownie ten sam cel: reszta floty.";
+}
+
+// ---- Order controls ----------------------------------------------------------------------------
+
+void MatchHud::DrawOrderControls(Gui& gui) {
+    if (controls_.HasMobileOrder(Now())) {
+        const Rect hint = HintRect();
+        const std::string text = HintText();
+        Hint(gui, hint, text, 13);
+        Note("hint", hint, 0, 0, Ink, 0, text);
+        const Rect cancel{10, 389, 54, 50};
+        if (IconButton(gui, cancel, MenuIcon(gui, 7), Cyan, true, false, {})) controls_.CancelMobileOrder();
+        Note("cancel", cancel, 0, 0, Cyan);
+    }
+    if (controls_.mobileSkillPlaced) {
+        const Rect use = MobileSkillConfirmRect();
+        const bool valid = controls_.MobileSkillAreaValid();
+        if (Button(gui, use, "UŻYJ", true, valid, 14)) controls_.ConfirmMobileSkill();
+        Note("confirm", use, 0, valid ? 1 : 0, Gold, valid ? 1.0f : 0.0f, "UŻYJ");
+    }
+}
+
+// ---- Skill bar and marker ----------------------------------------------------------------------
+
+void MatchHud::DrawMobileSkill(Gui& gui, const Rect& r, int kind) {
+    Planet* s = match_.SkillSource(kind);
+    const bool enabled = s && s->cooldown <= 0 && (!match_.training || match_.training->AllowsSkill(kind));
+    const Planet* armedSource = controls_.MobileArmedSkillSource();
+    const bool armed = s && s == armedSource;
+    const Color tint = armed ? Gold : enabled ? Cyan : kDimSkill;
+    if (IconButton(gui, r, SkillIcon(gui, kind), tint, enabled, false, {})) controls_.ArmSkill(s, kind);
+    if (armed) Fill(gui, {r.x + 12, r.y + r.height - 3, r.width - 24, 2}, Gold);
+    if (!touchScheme) Text(gui, {r.x + 2, r.y - 12, 16, 14}, std::to_string(kind + 1), 10, Muted, false, TextAnchor::MiddleLeft);
+    float dial = 0;
+    if (s && s->cooldown > 0) {
+        // The engineer's skills come back sooner, so his dial runs over a shorter cycle.
+        const float duration = match_.CommanderFor(s->owner) == 2 ? 18.0f : 20.0f;
+        Cooldown(gui, {r.x + 5, r.y + 2, r.width - 10, r.height - 4}, s->cooldown, duration, 11);
+        dial = float(CooldownStep(s->cooldown, duration));
+    }
+    // value: kind; fill: 1 enabled; text: armed / ready / cooling / none, with the dial step.
+    const std::string state = !s ? "none" : armed ? "armed" : s->cooldown > 0 ? "cooldown " + std::to_string(int(dial)) : enabled ? "ready" : "locked";
+    Note("skill", r, s ? s->localId : 0, kind, tint, enabled ? 1.0f : 0.0f, state);
+}
+
+void MatchHud::DrawConfirmationStroke(Gui& gui, glm::vec2 start, glm::vec2 end, Color color) {
+    const GuiMatrix saved = gui.Matrix();
+    const glm::vec2 d = end - start;
+    const float degrees = std::atan2(d.y, d.x) * 57.29578f;
+    gui.SetMatrix(saved * GuiMatrix::Translation(start.x, start.y) * GuiMatrix::Rotation(degrees));
+    Fill(gui, {0, -2, glm::length(d), 4}, color);
+    gui.SetMatrix(saved);
+}
+
+void MatchHud::DrawMobileSkillMarker(Gui& gui) {
+    if (!controls_.mobileSkillPlaced || !controls_.mobileSkillSource || controls_.mobileSkillSource != controls_.MobileArmedSkillSource())
+        return;
+    glm::vec2 p;
+    if (!MobileWorldLabel(controls_.mobileSkillCenter, p)) return;
+    const bool valid = controls_.MobileSkillAreaValid();
+    const Color color = valid ? Gold : Red;
+    float radius = 32;
+    if (touchScheme) {
+        radius = 52;
+        if (controls_.mobileSkillKind == kSkillCannon && controls_.mobileSkillTarget)
+            radius = std::max(52.0f, MobilePlanetRadius(*controls_.mobileSkillTarget) + 14);
+    }
+    const Color saved = gui.DrawColor();
+    const Rect circle{p.x - radius, p.y - radius, 2 * radius, 2 * radius};
+    gui.DrawTexture(circle, ConfirmCircle(gui), ScaleMode::StretchToFill, color);
+    if (valid) {
+        // A check mark: tap inside to confirm.
+        DrawConfirmationStroke(gui, {p.x - 12, p.y}, {p.x - 3, p.y + 9}, color);
+        DrawConfirmationStroke(gui, {p.x - 3, p.y + 9}, {p.x + 15, p.y - 11}, color);
+    } else {
+        Fill(gui, {p.x - 2, p.y - 10, 4, 14}, color);
+        Fill(gui, {p.x - 2, p.y + 8, 4, 4}, color);
+    }
+    gui.SetColor(saved);
+    Note("skillMarker", circle, controls_.mobileSkillSource->localId, controls_.mobileSkillKind, color, valid ? 1.0f : 0.0f);
+}
+
+// ---- Player list and navigation ----------------------------------------------------------------
+
+void MatchHud::DrawMobilePlayers(Gui& gui) {
+    const Rect r = MobilePlayersRect();
+    Fade(gui, r, 0.85f);
+    Text(gui, {r.x + 10, r.y, r.width - 20, 18}, "FLOTA", 10, Muted, true, TextAnchor::MiddleLeft);
+    Note("players", r, 0, 0, Muted);
+    int a = 0;
+    for (int o = 1; o <= kMaxPlayers; ++o) {
+        bool exists = false;
+        if (match_.onlineMatch) {
+            for (const MatchPlayer& p : match_.onlinePlayers) exists |= p.id == o;
+        } else {
+            exists = o <= match_.botCount + 1;
+        }
+        if (!exists) continue;
+        DrawHudPlayerRow(gui, {r.x, r.y + 21 + 23 * float(a), r.width, 23}, o, 13);
+        ++a;
+    }
+}
+
+void MatchHud::DrawHudPlayerRow(Gui& gui, const Rect& r, int owner, int fontSize) {
+    const bool alive = match_.alive[std::clamp(owner, 0, kMaxPlayers)];
+    const Color c = alive ? PlayerColor(owner) : Muted;
+    if (owner == match_.localPlayer) Fill(gui, {r.x + 4, r.y + 2, r.width - 8, r.height - 4}, {0.12f, 0.3f, 0.4f, 0.22f});
+    Fill(gui, {r.x + 10, r.y + r.height / 2 - 4, 3, 8}, c);
+    if (hooks.drawPortrait) hooks.drawPortrait({r.x + 18, r.y + 2, (r.height - 4) * 0.75f, r.height - 4}, owner);
+    const std::string name = HudText::PlayerName(match_, owner);
+    Fit(gui, {r.x + 39, r.y, r.width - 105, r.height}, name, fontSize, c, true, TextAnchor::MiddleLeft);
+    const std::string total = alive ? std::to_string(match_.TotalShips(owner)) : "—";
+    Fit(gui, {r.x + r.width - 62, r.y, 48, r.height}, total, fontSize, Ink, true, TextAnchor::MiddleRight);
+    Note("player", r, 0, owner, c, alive ? 1.0f : 0.0f, name + " | " + total);
+}
+
+bool MatchHud::MobileNavigationButton(Gui& gui, const Rect& r, int kind) {
+    const bool clicked = IconButton(gui, r, NavigationIcon(gui, kind), Cyan, true, true, kind == 0 ? "Pokaż planetę matkę" : "Menu meczu");
+    Note(kind == 0 ? "motherButton" : "menuButton", r, 0, kind, Cyan);
+    return clicked;
+}
+
+// ---- Pause menu --------------------------------------------------------------------------------
+
+void MatchHud::DrawMatchPause(Gui& gui) {
+    const GuiMatrix saved = gui.Matrix();
+    const Rect safe = MobileSafe();
+    const float scale = MobileScale();
+    gui.SetMatrix(GuiMatrix::Translation(safe.x, ScreenHeight() - (safe.y + safe.height)) * GuiMatrix::Scaling(scale, scale));
+    DrawMobilePause(gui, MobileWidth());
+    gui.SetMatrix(saved);
+}
+
+void MatchHud::DrawMobilePause(Gui& gui, float w) {
+    const Rect safe = MobileSafe();
+    const float scale = MobileScale(), sh = ScreenHeight();
+    Fill(gui, {-safe.x / scale, -(sh - (safe.y + safe.height)) / scale, ScreenWidth() / scale, sh / scale},
+         {0.012f, 0.023f, 0.048f, 0.9f});
+    const float x0 = w / 2 - 220, x1 = x0 + 24;
+    const Rect card{x0, 50, 440, 350};
+    Card(gui, card);
+    Note("pauseMenu", card);
+    Text(gui, {x1, 66, 392, 18}, "VEXMORA", 11, Gold, true, TextAnchor::MiddleLeft);
+    Text(gui, {x1, 90, 392, 34}, "Menu meczu", 26, Ink, true, TextAnchor::MiddleLeft);
+    Text(gui, {x1, 131, 392, 36}, "Rozgrywka nadal trwa. Wróć do floty, kiedy będziesz gotowy.", 14, Muted, false,
+         TextAnchor::UpperLeft, true);
+    const Rect back{x1, 183, 392, 48};
+    if (Button(gui, back, "WRÓĆ DO GRY", true, true, 14)) controls_.mobileMenu = false;
+    Note("resume", back, 0, 0, Gold, 0, "WRÓĆ DO GRY");
+    const bool music = bool(hooks.musicCaption);
+    if (touchScheme) {
+        const Rect vibrate{x1, 243, 188, 44};
+        const std::string caption = std::string("Wibracje: ") + (mobileVibrate ? "włączone" : "wyłączone");
+        if (Button(gui, vibrate, caption, false, true, 14)) {
+            mobileVibrate = !mobileVibrate;
+            if (hooks.settings) {
+                hooks.settings->SetInt("VexVibrate", mobileVibrate ? 1 : 0);
+                hooks.settings->Save();
+            }
+        }
+        Note("vibrate", vibrate, 0, mobileVibrate ? 1 : 0, Ink, 0, caption);
+        if (music) {
+            const Rect m{x0 + 228, 243, 188, 44};
+            const std::string c = hooks.musicCaption();
+            if (Button(gui, m, c, false, true, 14) && hooks.cycleMusic) hooks.cycleMusic();
+            Note("music", m, 0, 0, Ink, 0, c);
+        }
+    } else {
+        if (music) {
+            const Rect m{x1, 243, 392, 38};
+            const std::string c = hooks.musicCaption();
+            if (Button(gui, m, c, false, true, 14) && hooks.cycleMusic) hooks.cycleMusic();
+            Note("music", m, 0, 0, Ink, 0, c);
+        }
+        const Rect keys{x1, 284, 392, 17};
+        const char* help = "WASD · mapa     Home · matka     1–4 · umiejętności";
+        Text(gui, keys, help, 11, Muted, false, TextAnchor::MiddleCenter);
+        Note("keyHelp", keys, 0, 0, Muted, 0, help);
+    }
+    Rule(gui, {x1, 304, 392, 1});
+    const Rect leave{x1, 325, 392, 44};
+    // Leaving needs somewhere to go back to: without a main menu the button stays disabled.
+    if (Button(gui, leave, "OPUŚĆ MECZ", false, bool(hooks.leaveMatch), 14)) {
+        controls_.mobileMenu = false;
+        if (hooks.leaveMatch) hooks.leaveMatch();
+    }
+    Note("leave", leave, 0, hooks.leaveMatch ? 1 : 0, Ink, 0, "OPUŚĆ MECZ");
+}
+
+// ---- Hit test ----------------------------------------------------------------------------------
+
+bool MatchHud::MobileUiAt(glm::vec2 screen) const {
+    if (hooks.trainingUiAt && hooks.trainingUiAt(screen)) return true;
+    if (FrontEndOpen() || controls_.mobileMenu) return true;
+    const glm::vec2 g = MobileGuiPoint(screen);
+    const float W = MobileWidth(), x = g.x, y = g.y;
+    if (y > 450 || y < 0 || x < 0 || x > W) return true;
+    if (Inside(x, y, W / 2 - 140, W / 2 + 140, 380, 446)) return true;
+    if (controls_.HasMobileOrder(Now()) && Inside(x, y, 10, 64, 389, 439)) return true;
+    if (controls_.mobileSkillPlaced && Inside(x, y, W - 146, W - 14, 389, 439)) return true;
+    if (DefensePanelVisible() && DefensePanelRect().Contains({x, y})) return true;
+    if (MobilePlayersRect().Contains({x, y}) || Inside(x, y, W - 126, W - 14, 8, 56)) return true;
+    if (AlarmShown() && MobileAlarmRect().Contains({x, y})) return true;
+    if (ObjectiveShown() && MobileObjectiveRect().Contains({x, y})) return true;
+    return false;
+}
+
+}  // namespace vex
