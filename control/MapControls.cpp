@@ -104,7 +104,7 @@ void MapControls::HandleMapInput(const Input& input, double now) {
                 if (touchGesture.tap && !UiAt(t.position)) MobileTap(t.position, now);
                 break;
         }
-    } else {
+    } else if (!platformMobile) {
         // The mouse is finger 0. (Touches also drive the simulated mouse; with a finger down
         // the branch above took the frame.)
         const glm::vec2 pos = input.MousePosition();
@@ -171,18 +171,63 @@ Planet* MapControls::PlanetAtScreen(glm::vec2 p) const {
     return best && match_.VisibleTo(*best, match_.localPlayer) ? best : nullptr;
 }
 
+glm::vec2 MapControls::GuiPoint(glm::vec2 screen) const {
+    const float scale = mobileScale > 0 ? mobileScale : 1;
+    const float height = camera_.view ? float(camera_.view->PixelHeight()) : 0;
+    return {screen.x / scale, (height - screen.y) / scale};
+}
+
+int MapControls::BadgeColumns(const Planet& p) const {
+    int count = 1;
+    for (int o = 1; o <= kMaxPlayers; ++o)
+        for (const Fleet* a : p.attackers)
+            if (a->owner == o && a->ships > 0) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
 Planet* MapControls::TouchPlanetAt(glm::vec2 p) const {
-    // Planets are small under a finger: a generous ring around each counts, and between two
-    // candidates the one whose rim is nearer wins.
+    const glm::vec2 g = GuiPoint(p);
+    auto candidate = [&](const Planet& planet, glm::vec2& label) {
+        glm::vec2 s;
+        if (!match_.VisibleTo(planet, match_.localPlayer) || !ScreenOf(ToGlm(planet.pos), s)) return false;
+        label = GuiPoint(s);
+        return true;
+    };
+    // Badge pass: the counts above a planet are what a player aims at on a phone, even far
+    // outside the planet's disc; overlapping badges go to the nearer badge centre.
+    if (planetBadge) {
+        Planet* best = nullptr;
+        float bestSq = 0;
+        for (const auto& planet : match_.planets) {
+            glm::vec2 label;
+            if (!candidate(*planet, label)) continue;
+            const int columns = BadgeColumns(*planet);
+            for (int column = 0; column < columns; ++column) {
+                const Rect r = planetBadge(*planet, column);
+                if (!r.Contains({g.x, g.y})) continue;
+                const glm::vec2 d = g - glm::vec2(r.x + r.width / 2, r.y + r.height / 2);
+                const float sq = glm::dot(d, d);
+                if (!best || sq < bestSq) {
+                    best = planet.get();
+                    bestSq = sq;
+                }
+            }
+        }
+        if (best) return best;
+    }
+    // Radius pass: planets are small under a finger, so a generous ring around each counts,
+    // and between two candidates the one whose rim is nearer wins.
     Planet* best = nullptr;
     float bestGap = 0;
     const float scale = mobileScale > 0 ? mobileScale : 1;
     for (const auto& planet : match_.planets) {
-        if (!match_.VisibleTo(*planet, match_.localPlayer)) continue;
         glm::vec2 c;
-        if (!ScreenOf(ToGlm(planet->pos), c)) continue;
+        if (!candidate(*planet, c)) continue;
         const float r = PlanetRadiusPixels(*planet) / scale;
-        const float dist = glm::distance(p, c) / scale;
+        const float dist = glm::distance(g, c);
         const float gap = std::max(0.0f, dist - r);
         if (dist <= std::max(44.0f, r + 14) && (!best || gap < bestGap)) {
             best = planet.get();

@@ -5,6 +5,7 @@
 
 #include "control/VexTouchGesture.h"
 #include "control/ClientMatch.h"
+#include "engine/gui/GuiTypes.h"
 
 namespace vex {
 
@@ -38,9 +39,16 @@ public:
 
     // Set by the host.
     bool mobileControls = false;  // the touch scheme
+    // A phone or tablet: the mouse is only ever the platform's echo of a finger, so the map
+    // reads the touches alone. (--mobile-preview keeps the mouse driving the touch scheme.)
+    bool platformMobile = false;
     float mobileScale = 1;        // HUD pixels per unit
+    bool mobileVibrate = true;    // the stored vibration setting, read by InitializeMobile
     // The HUD's hit test: a press over the interface never reaches the map.
     std::function<bool(glm::vec2)> uiAt;
+    // The HUD's fleet-count badge of a planet, column 0 its own count and then the attackers',
+    // in HUD units (origin top-left). Fingers hit a badge before they hit a planet.
+    std::function<Rect(const Planet&, int)> planetBadge;
 
     // The frame's map input (after the rules' own upkeep). now: unscaled real time, seconds.
     void HandleMapInput(const Input& input, double now);
@@ -76,12 +84,17 @@ public:
     // Screen position of a world point; false when behind the camera.
     bool ScreenOf(const glm::vec3& world, glm::vec2& out) const;
     float PlanetRadiusPixels(const Planet& p) const;
+    // A screen point (pixels, origin bottom-left) in HUD units (origin top-left).
+    glm::vec2 GuiPoint(glm::vec2 screen) const;
+    // The planet under a finger: its badges first, then a generous ring around each planet.
+    Planet* TouchPlanetAt(glm::vec2 p) const;
+    // The HUD badge columns a planet shows: its own count and one per attacking player.
+    int BadgeColumns(const Planet& p) const;
 
 private:
     bool UiAt(glm::vec2 p) const { return uiAt && uiAt(p); }
     bool Alive(const Planet* p) const;
     void PinchStep(glm::vec2 a, glm::vec2 b);
-    Planet* TouchPlanetAt(glm::vec2 p) const;
 
     Match& match_;
     VexmoraCamera& camera_;
