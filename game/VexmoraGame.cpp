@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "control/MobileSetup.h"
 #include "hud/MatchHud.h"
 
 namespace vex {
@@ -115,11 +116,8 @@ void VexmoraGame::Start() {
     hud_ = std::make_unique<MatchHud>(match, *controls_);
     hud_->touchScheme = options.mobileControls;
     controls_->uiAt = [this](glm::vec2 p) { return hud_->HitTest(p); };
-    if (app && options.mobileControls) {
-        // Touches also move the simulated mouse; the map reads the touches themselves.
-        app->GetInput().simulateMouseWithTouches = true;
-        app->SetTargetFrameRate(60);
-    }
+    controls_->planetBadge = [this](const Planet& p, int c) { return hud_->MobilePlanetBadge(p, c); };  // fingers hit badges first
+    if (app && options.mobileControls) InitializeMobile(*app, nullptr, *controls_);  // the touch scheme's platform set-up
     started_ = true;
     StartMatch(options.seed);
 }
