@@ -91,6 +91,9 @@ public:
         beast::get_lowest_layer(ws_).async_connect(tcp::endpoint(address, w_.options.port),
                                                    [self = shared_from_this()](beast::error_code ec) {
                                                        if (ec) return self->Fail("connect");
+                                                       beast::error_code ignored;
+                                                       beast::get_lowest_layer(self->ws_).socket().set_option(
+                                                           tcp::no_delay(true), ignored);
                                                        self->Handshake();
                                                    });
     }
@@ -167,8 +170,11 @@ private:
             self_ = m.self;
         } else if (m.type == "lobby") {
             inMatch_ = false;
+            // One "ready" per lobby visit: every join and ready of the others sends a new
+            // lobby before the server has seen ours.
             for (const NetPlayer& p : m.players)
-                if (p.id == self_ && !p.ready) {
+                if (p.id == self_ && !p.ready && !readySent_) {
+                    readySent_ = true;
                     NetCommand ready;
                     ready.type = "ready";
                     ready.ready = true;
@@ -195,6 +201,7 @@ private:
         if (!inMatch_ || time < lastTime_) {
             // A new match: its clock starts again, and so does the best case.
             inMatch_ = true;
+            readySent_ = false;
             statesInMatch_ = 0;
             bestOffset_ = std::numeric_limits<double>::infinity();
             nextOrder_ = now + w_.options.orderPeriod * (0.5 + w_.Jitter());
@@ -285,7 +292,7 @@ private:
     std::deque<std::string> queue_;
     const int32_t index_;
     int32_t self_ = 0;
-    bool open_ = false, inMatch_ = false, rematchAsked_ = false, sizeCounted_ = false;
+    bool open_ = false, inMatch_ = false, rematchAsked_ = false, sizeCounted_ = false, readySent_ = false;
     int32_t statesInMatch_ = 0;
     double lastTime_ = 0, lastState_ = -1, nextOrder_ = 0;
     double bestOffset_ = std::numeric_limits<double>::infinity();

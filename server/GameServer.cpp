@@ -588,7 +588,10 @@ void GameServer::AdvanceRoom(Room& room, double now) {
     }
     MatchRunner& match = *room.match;
     int steps = 0;
-    while (room.matchClock + MatchRunner::Step <= roomClock_ && !match.Done()) {
+    // Steps are taken to the nearest step, not the last whole one: the 30 Hz clock that calls
+    // this fires within microseconds of a step's end, on either side, and flooring would leave
+    // every other snapshot a full step stale.
+    while (room.matchClock + MatchRunner::Step * 0.5 <= roomClock_ && !match.Done()) {
         match.Advance(MatchRunner::Step);
         room.matchClock += MatchRunner::Step;
         if (++steps >= kMaxStepsPerAdvance) {

@@ -249,12 +249,16 @@ using TlsSession = Session<websocket::stream<beast::ssl_stream<beast::tcp_stream
 
 void WebSocketServer::Impl::Accept() {
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec) {
-            if (ec == net::error::operation_aborted) return;  // stopping
-        } else if (tls) {
-            std::make_shared<TlsSession>(*this, std::move(socket), *tls)->Begin();
-        } else {
-            std::make_shared<PlainSession>(*this, std::move(socket))->Begin();
+        if (ec == net::error::operation_aborted) return;  // stopping
+        if (!ec) {
+            // Snapshots are small writes that must leave at once: without this, Nagle's
+            // algorithm holds one back until the client's delayed acknowledgement (up to 40 ms).
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            if (tls)
+                std::make_shared<TlsSession>(*this, std::move(socket), *tls)->Begin();
+            else
+                std::make_shared<PlainSession>(*this, std::move(socket))->Begin();
         }
         Accept();
     });
