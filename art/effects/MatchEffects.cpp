@@ -1,0 +1,148 @@
+#include "art/effects/MatchEffects.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "match/Match.h"
+
+namespace vex {
+namespace {
+glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
+}  // namespace
+
+MatchEffects::MatchEffects(Match& match) : match_(match) {}
+
+MatchEffects::~MatchEffects() = default;
+
+void MatchEffects::Init() {
+    if (lineMaterial_) return;
+    lineMaterial_ = Material::Create("Vex/Line");
+    lineMaterial_->name = "Effect lines";
+    lineMaterial_->MakeTransparent();
+    lineMaterial_->cull = CullMode::Off;
+    Scene& scene = GetScene();
+    trails_ = std::make_unique<VexFleetEffects>(scene, GetNode());
+    skills_ = std::make_unique<SkillVfx>(scene, lineMaterial_);
+    salvos_ = std::make_unique<CannonSalvos>(scene, lineMaterial_, *skills_);
+    tracers_ = std::make_unique<BattleTracers>(scene, lineMaterial_);
+    sparks_ = std::make_unique<EmpSparks>(scene);
+}
+
+Color MatchEffects::OwnerColor(int owner) const { return match_.colors[size_t(std::clamp(owner, 0, kMaxPlayers))]; }
+
+void MatchEffects::HandleEvent(const MatchEvent& e) {
+    Init();
+    switch (e.kind) {
+        case MatchEventKind::MatchStarted:
+        case MatchEventKind::MatchEnded: ClearSkillVisuals(); break;
+        case MatchEventKind::InterceptionFire: PlayInterceptionFire(ToGlm(e.pos), e.owner, e.other); break;
+        case MatchEventKind::ScanEffect:
+            skills_->Play(SkillVfx::Kind::Scan, ToGlm(e.pos), e.radius, OwnerColor(e.owner), now_);
+            break;
+        case MatchEventKind::EmpEffect:
+            sparkSeed_ = 0;
+            skills_->Play(SkillVfx::Kind::Emp, ToGlm(e.pos), e.radius, OwnerColor(e.owner), now_);
+            break;
+        case MatchEventKind::EmpSpark: sparks_->Play(ToGlm(e.pos), OwnerColor(e.owner), sparkSeed_++); break;
+        case MatchEventKind::CannonFired: {
+            const Planet* from = match_.PlanetById(e.planet);
+            const Planet* to = match_.PlanetById(e.other);
+            if (!from || !to) break;
+            bool visible = false;
+            for (const CannonShot& s : match_.cannonShots)
+                if (s.serial == e.serial) visible = s.visible;
+            salvos_->Fire(e.serial, ToGlm(from->pos), ToGlm(to->pos), OwnerColor(e.owner), visible, std::nullopt,
+                          CannonSalvos::ArtImpact(*to, ToGlm(from->pos)));
+            break;
+        }
+        case MatchEventKind::CannonImpact: salvos_->Impact(e.serial, e.value, now_); break;
+        default: break;
+    }
+}
+
+void MatchEffects::AttachPlanet(Planet& planet, Node& body) {
+    Init();
+    planets_.push_back({&planet, &body, {}, {}});
+    planets_.back().rings.Initialize(GetScene(), body, lineMaterial_, OwnerColor(match_.DisplayOwner(planet)));
+}
+
+void MatchEffects::RegisterShip(Node& body, MeshRenderer& renderer) {
+    Init();
+    trails_->Register(body, renderer);
+}
+
+void MatchEffects::PlayTracer(const glm::vec3& from, const glm::vec3& to, const Color& color, const char* name) {
+    Init();
+    tracers_->Play(name, from, to, color);
+}
+
+void MatchEffects::PlayInterceptionFire(const glm::vec3& p, int sideA, int sideB) {
+    Init();
+    const glm::vec3 a{p.x - 0.55f, p.y + 0.5f, p.z - 0.16f}, b{p.x + 0.55f, p.y + 0.5f, p.z + 0.16f};
+    tracers_->Play("Interception fire", a, b, OwnerColor(sideA));
+    tracers_->Play("Interception reply", b, a, OwnerColor(sideB));
+    skills_->Play(SkillVfx::Kind::Impact, p, 0.3f, OwnerColor(sideA), now_);
+}
+
+void MatchEffects::ClearSkillVisuals() {
+    Init();
+    skills_->Clear();
+    tracers_->Clear();
+    sparks_->Clear();
+    salvos_->Clear();
+}
+
+const PlanetSkillVisuals* MatchEffects::SkillVisualsOf(const Planet& p) const {
+    for (const auto& fx : planets_)
+        if (fx.planet == &p && !fx.body->DestroyPending()) return &fx.skills;
+    return nullptr;
+}
+
+const VexPlanetRings* MatchEffects::RingsOf(const Planet& p) const {
+    for (const auto& fx : planets_)
+        if (fx.planet == &p && !fx.body->DestroyPending()) return &fx.rings;
+    return nullptr;
+}
+
+void MatchEffects::UpdatePlanetSkillVisuals(PlanetFx& fx) {
+    const Planet& p = *fx.planet;
+    const double now = match_.time;
+    const int owner = p.owner;
+    const float blocked = owner > 0 && owner <= kMaxPlayers ? float(p.empBlockedUntil[size_t(owner)] - now) : 0.0f;
+    const Color c = OwnerColor(match_.DisplayOwner(p));
+    fx.rings.SetColor(c);
+    fx.skills.SetState(GetScene(), *fx.body, lineMaterial_, c, float(p.shieldUntil - now), blocked, float(now));
+}
+
+void MatchEffects::LateUpdate() {
+    Init();
+    const float dt = float(GetScene().Clock().deltaTime);
+    now_ += dt;
+    // Planet bodies go when a match is rebuilt; their records may already be gone too, so the
+    // body is checked before the planet is read.
+    planets_.erase(std::remove_if(planets_.begin(), planets_.end(), [](const PlanetFx& fx) { return fx.body->DestroyPending(); }),
+                   planets_.end());
+    for (auto& fx : planets_) UpdatePlanetSkillVisuals(fx);
+    salvos_->Update(match_.cannonShots, now_);
+    skills_->Update(now_);
+    tracers_->Update(dt);
+    sparks_->Update(dt);
+    trails_->Rebuild(float(match_.time));
+}
+
+void MatchEffects::OnEnable() {
+    if (trails_) trails_->SetShown(true);
+}
+
+void MatchEffects::OnDisable() {
+    if (trails_) trails_->SetShown(false);
+}
+
+void MatchEffects::OnDestroy() {
+    if (salvos_) salvos_->Clear();
+    for (auto& fx : planets_) fx.skills.Release();
+    planets_.clear();
+}
+
+}  // namespace vex

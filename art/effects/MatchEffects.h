@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "art/effects/BattleTracer.h"
+#include "art/effects/CannonSalvo.h"
+#include "art/effects/EmpSparks.h"
+#include "art/effects/FleetEffects.h"
+#include "art/effects/PlanetEffects.h"
+#include "art/effects/SkillVfx.h"
+#include "engine/scene/Component.h"
+
+namespace vex {
+
+class Match;
+struct MatchEvent;
+struct Planet;
+
+// Every effect of a match in one component on the game's node. The game feeds it the match's
+// events as it drains them, the planet bodies as it builds them and the fighter bodies as it
+// makes them; late in each frame the effects read the rule state (shells in flight, shields,
+// EMP blocks, owners) and redraw. Nothing here writes to the match.
+class MatchEffects : public Component {
+public:
+    explicit MatchEffects(Match& match);
+    ~MatchEffects() override;
+
+    // One event of the match's queue (the game calls this for each while draining it).
+    void HandleEvent(const MatchEvent& e);
+    // A planet body of the match: gets its ring guides and skill visuals.
+    void AttachPlanet(Planet& planet, Node& body);
+    // A fighter body: its engines join the batched trails.
+    void RegisterShip(Node& body, MeshRenderer& renderer);
+    // Two tracers and a spark of fire between two battle lines; the game's planet battles use it.
+    void PlayTracer(const glm::vec3& from, const glm::vec3& to, const Color& color, const char* name = "Battle exchange");
+    void PlayInterceptionFire(const glm::vec3& pos, int sideA, int sideB);
+    // The match ended or restarts: every running skill effect, tracer, spark and salvo goes.
+    void ClearSkillVisuals();
+
+    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // The effect pieces, for the game's dump and for tests.
+    VexFleetEffects& Trails() { return *trails_; }
+    SkillVfx& Skills() { return *skills_; }
+    CannonSalvos& Salvos() { return *salvos_; }
+    BattleTracers& Tracers() { return *tracers_; }
+    EmpSparks& Sparks() { return *sparks_; }
+    const PlanetSkillVisuals* SkillVisualsOf(const Planet& p) const;
+    const VexPlanetRings* RingsOf(const Planet& p) const;
+    float Now() const { return now_; }
+
+private:
+    struct PlanetFx {
+        Planet* planet = nullptr;
+        Node* body = nullptr;
+        VexPlanetRings rings;
+        PlanetSkillVisuals skills;
+    };
+    void Init();
+    Color OwnerColor(int owner) const;
+    void UpdatePlanetSkillVisuals(PlanetFx& fx);
+
+    Match& match_;
+    MaterialPtr lineMaterial_;
+    std::unique_ptr<VexFleetEffects> trails_;
+    std::unique_ptr<SkillVfx> skills_;
+    std::unique_ptr<CannonSalvos> salvos_;
+    std::unique_ptr<BattleTracers> tracers_;
+    std::unique_ptr<EmpSparks> sparks_;
+    std::vector<PlanetFx> planets_;
+    float now_ = 0;       // the effects' own clock: game time seen by this component
+    int sparkSeed_ = 0;
+};
+
+}  // namespace vex
