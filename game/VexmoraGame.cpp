@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "art/SpaceArt.h"
+#include "art/effects/FlightPath.h"
+#include "art/effects/MatchEffects.h"
 #include "common/PerlinNoise.h"
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
@@ -118,6 +120,7 @@ void VexmoraGame::Start() {
     controls_->uiAt = [this](glm::vec2 p) { return hud_->HitTest(p); };
     controls_->planetBadge = [this](const Planet& p, int c) { return hud_->MobilePlanetBadge(p, c); };  // fingers hit badges first
     if (app && options.mobileControls) InitializeMobile(*app, nullptr, *controls_);  // the touch scheme's platform set-up
+    effects_ = GetNode().AddComponent<MatchEffects>(match);  // match effects, fed below
     started_ = true;
     StartMatch(options.seed);
 }
@@ -170,6 +173,7 @@ void VexmoraGame::BuildPlanetViews() {
             v.crown->SetWidth(0.035f);
             v.crown->SetColor({0.55f, 0.65f, 0.8f, 0.45f});
         }
+        if (effects_) effects_->AttachPlanet(p, *v.body);  // rings and skill visuals
         views_.push_back(v);
     }
 }
@@ -212,6 +216,7 @@ void VexmoraGame::OnDestroy() {
 
 void VexmoraGame::DrainEvents() {
     for (const MatchEvent& e : match.events) {
+        if (effects_) effects_->HandleEvent(e);  // effects of skills, salvos and interceptions
         switch (e.kind) {
             case MatchEventKind::BattleFire:
                 if (Planet* p = match.PlanetById(e.planet)) ShowBattleFire(*p, e.owner, e.other);
@@ -245,6 +250,7 @@ void VexmoraGame::ShowBattleFire(const Planet& p, int attacker, int defender) {
     const glm::vec3 a = BattlePosition(p, 0, true, 0), d = BattlePosition(p, 0, false, 0);
     const float y = p.pos.y + 0.65f * p.size;
     auto spawn = [&](glm::vec3 from, glm::vec3 to, int owner) {
+        if (effects_) return effects_->PlayTracer({from.x, y, from.z}, {to.x, y, to.z}, PlayerColor(owner));  // match effects
         Tracer* t = nullptr;
         for (auto& x : tracers_)
             if (x.age >= kTracerLife) t = &x;
@@ -286,6 +292,7 @@ Node* VexmoraGame::NextFighter(int owner) {
         Node* n = GetScene().CreateNode("Orbiting fighter");
         fighterRenderers_.push_back(n->AddComponent<MeshRenderer>(SpaceArt::FighterMesh(), FighterMaterial(owner)));
         fighterPool_.push_back(n);
+        if (effects_) effects_->RegisterShip(*n, *fighterRenderers_.back());  // engine trails
     }
     Node* n = fighterPool_[fightersUsed_];
     MeshRenderer* r = fighterRenderers_[fightersUsed_];
@@ -372,6 +379,10 @@ void VexmoraGame::SyncVisuals() {
             f->SetRotation(LookRotation({dir.x, 0, dir.z}, kUp));
         }
         f->SetLocalScale(kFighterScale);
+        if (fl->source && fl->target) {  // the drawn hull bows along its route
+            const auto pose = FlightPath::HullPose(ToGlm(fl->source->pos), ToGlm(fl->target->pos), f->Position());
+            if (pose.curved) f->SetPosition(pose.position), f->SetRotation(pose.rotation);
+        }
     }
     for (size_t i = fightersUsed_; i < fighterPool_.size(); ++i)
         if (fighterPool_[i]->ActiveSelf()) fighterPool_[i]->SetActive(false);

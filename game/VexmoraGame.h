@@ -17,6 +17,7 @@ namespace vex {
 
 class VexmoraCamera;
 class MatchHud;
+class MatchEffects;
 
 // What the command line asked of the game.
 struct GameOptions {
@@ -103,6 +104,7 @@ private:
     MaterialPtr lineMaterial_;
     std::vector<Tracer> tracers_;
     std::unique_ptr<MatchHud> hud_;
+    MatchEffects* effects_ = nullptr;  // trails, tracers, salvos, skill effects, domes, rings
     int battleFires_ = 0;
     int captures_ = 0;
     bool started_ = false;
