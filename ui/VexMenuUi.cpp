@@ -20,19 +20,26 @@ std::function<void(bool)>& ClickSound() {
     return click;
 }
 
-void PopCodePoint(std::string& s) {
-    if (s.empty()) return;
-    size_t i = s.size() - 1;
-    // Polish letters are two bytes: never leave half of one behind.
+// Byte length of s without its last code point (Polish letters are two bytes: never split one).
+size_t WithoutLastCodePoint(std::string_view s, size_t length) {
+    if (length == 0) return 0;
+    size_t i = length - 1;
     while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    s.erase(i);
+    return i;
 }
 
-// Cuts value until value + "…" fits into width as measured by measure.
+// Cuts value from the end until value + "…" fits into width as measured by measure. The
+// candidate is built in one reused buffer: fitting runs for many labels every frame.
 template <class Measure>
-std::string Ellipsize(std::string value, float width, Measure&& measure) {
-    while (!value.empty() && measure(value + kEllipsis) > width) PopCodePoint(value);
-    return value + kEllipsis;
+std::string Ellipsize(std::string_view value, float width, Measure&& measure) {
+    static thread_local std::string candidate;
+    size_t length = value.size();
+    for (;;) {
+        candidate.assign(value.data(), length);
+        candidate += kEllipsis;
+        if (length == 0 || measure(candidate) <= width) return candidate;
+        length = WithoutLastCodePoint(value, length);
+    }
 }
 
 // A picture from the build's assets copied into the atlas; a missing or oversized one is none.
@@ -272,7 +279,7 @@ VexMenuUi::Fitted VexMenuUi::FitText(Gui& gui, float width, std::string_view val
     if (chosen == 0) chosen = std::min(size, 11);
     Fitted out{chosen, std::string(value)};
     if (measure(chosen, value) > available)
-        out.text = Ellipsize(std::string(value), available, [&](const std::string& t) { return measure(chosen, t); });
+        out.text = Ellipsize(value, available, [&](const std::string& t) { return measure(chosen, t); });
     return out;
 }
 
@@ -289,7 +296,7 @@ VexMenuUi::Fitted VexMenuUi::FitCaption(Gui& gui, float width, std::string_view 
     while (n > std::min(size, 12) && measure(n, caption) > width) --n;
     Fitted out{n, std::string(caption)};
     if (measure(n, caption) > width)
-        out.text = Ellipsize(std::string(caption), width, [&](const std::string& t) { return measure(n, t); });
+        out.text = Ellipsize(caption, width, [&](const std::string& t) { return measure(n, t); });
     return out;
 }
 

@@ -372,3 +372,38 @@ TEST_F(Widgets, FillAndFadeLeaveTheDrawColourAsTheyFoundIt) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+// Drawing the same screen again creates no picture and no style: the atlas stays untouched.
+TEST(WidgetCaches, ASecondFrameOfTheSameScreenGeneratesNothing) {
+    test::UiHarness h;
+    auto screen = [](Gui& g) {
+        const float w = VexMenuUi::Begin(g, true);
+        VexMenuUi::Card(g, {20, 20, w - 40, 400});
+        VexMenuUi::Fit(g, {40, 30, 120, 30}, "Bardzo długi tytuł ekranu dowódcy", 22, VexMenuUi::Gold, true);
+        for (int i = 0; i < 4; ++i) {
+            VexMenuUi::IconButton(g, {40 + 70 * float(i), 80, 60, 60}, SkillIcons::Get(g, i), VexMenuUi::Cyan);
+            VexMenuUi::Cooldown(g, {40 + 70 * float(i), 150, 40, 40}, 3.0f * float(i + 1), 20);
+        }
+        for (int i = 0; i < 9; ++i) VexMenuUi::Nav(g, {20 + 100 * float(i), 220, 90, 80}, i, "MENU");
+        VexMenuUi::Button(g, {260, 320, 120, 44}, "WRÓĆ DO MENU GŁÓWNEGO");
+        VexMenuUi::Alert(g, {40, 380, 400, 36}, "Brak połączenia z serwerem");
+        g.DrawTexture({300, 80, 120, 120}, VexmoraUi::Halo(g));
+        g.DrawTexture({440, 80, 56, 56}, VexmoraUi::FleetBadge(g));
+        g.DrawTexture({520, 80, 64, 64}, MobileNavigationIcons::Get(g, 0));
+        VexMenuUi::Footer(g, w, "Vexmora");
+        VexMenuUi::End(g);
+    };
+    h.Frame(screen, 1280, 720);
+    const size_t styles = UiCache::For(h.gui).styles.size();
+    h.gui.Atlas().MarkClean();
+    h.Frame(screen, 1280, 720);
+    EXPECT_FALSE(h.gui.Atlas().Dirty());
+    EXPECT_EQ(UiCache::For(h.gui).styles.size(), styles);
+    EXPECT_GT(h.gui.DrawData().QuadCount(), 100u);
+}
+
+}  // namespace
+}  // namespace vex
