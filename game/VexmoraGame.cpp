@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "art/SpaceArt.h"
 #include "art/effects/FlightPath.h"
@@ -23,6 +24,24 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 constexpr float kTracerLife = 0.3f;
+constexpr float kFighterScale = 0.2f;
+
+// The surface look of a planet follows from where it lies on the map, so a map always shows
+// the same worlds: a seed 0..31 for its continents and a biome 0..1 for its climate.
+float PlanetSeed(float x, float z) {
+    const float v = x * 1.7f + z * 2.3f;
+    // Wrapped into 0..31 from either side of zero, so planets west of the centre vary too.
+    return std::clamp(v - 31.0f * std::floor(v / 31.0f), 0.0f, 31.0f);
+}
+float PlanetBiome(float x, float z) { return std::clamp(PerlinNoise(x * 0.13f + 6, z * 0.13f + 12), 0.0f, 1.0f); }
+
+// Every planet shares one material so all bodies are one instanced draw; what differs per
+// planet rides in its instance tint: the owner colour, and in a negative alpha the seed (in
+// 64ths) and the biome (the fraction) that the surface shader unpacks.
+Color PlanetSurfaceTint(const Color& owner, float seed, float biome) {
+    const float packed = 1.0f + std::floor(seed * 64.0f) + std::min(biome, 0.999f);
+    return {owner.r, owner.g, owner.b, -packed};
+}
 
 }  // namespace
 
@@ -84,6 +103,10 @@ void VexmoraGame::Start() {
     lineMaterial_->MakeTransparent();
     lineMaterial_->cull = CullMode::Off;
     SpaceArt::Backdrop(scene);
+    // A shader asset that fails to build leaves its bodies undrawn: say which and why.
+    for (const MaterialPtr& m : {material, atmosphereMaterial_, lineMaterial_})
+        if (!m->Valid() && ShaderLibrary::Global())
+            std::fprintf(stderr, "Game: material '%s': %s\n", m->name.c_str(), ShaderLibrary::Global()->LastError().c_str());
 
     Node* camNode = scene.Find("Main Camera");
     if (!camNode) camNode = scene.CreateNode("Main Camera");
@@ -127,6 +150,7 @@ void VexmoraGame::Start() {
 
 void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     if (controls_) controls_->CancelMobileOrder();
+    ClearDefenseLinks();
     ClearPlanetViews();
     match.botCount = std::clamp(options.bots, 1, 3);
     match.StartMatch(seed);
@@ -137,6 +161,7 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
 
 void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     if (controls_) controls_->CancelMobileOrder();
+    ClearDefenseLinks();
     ClearPlanetViews();
     match.StartCustomMatch(lay);
     BuildPlanetViews();
@@ -158,10 +183,11 @@ void VexmoraGame::BuildPlanetViews() {
         Planet& p = *up;
         PlanetView v;
         v.planet = &p;
-        const char* name = p.cannon ? "Cannon planet" : p.protector ? "Shield planet" : p.mother ? "Mother planet" : p.emp ? "EMP planet" : "Planet";
-        v.body = scene.CreateNode(name);
+        v.body = scene.CreateNode(p.name);
         v.renderer = v.body->AddComponent<MeshRenderer>(sphere, material);
         v.baseTurn = std::fmod(p.pos.x * 47 + p.pos.z * 31, 360.0f);
+        v.seed = PlanetSeed(p.pos.x, p.pos.z);
+        v.biome = PlanetBiome(p.pos.x, p.pos.z);
         Node* atmo = scene.CreateNode("Atmosphere", v.body);
         atmo->SetLocalScale(1.08f);
         v.atmosphere = atmo->AddComponent<MeshRenderer>(sphere, atmosphereMaterial_);
@@ -176,6 +202,27 @@ void VexmoraGame::BuildPlanetViews() {
         if (effects_) effects_->AttachPlanet(p, *v.body);  // rings and skill visuals
         views_.push_back(v);
     }
+    for (const auto& up : match.planets) RefreshPlanetColor(*up);
+}
+
+VexmoraGame::PlanetView* VexmoraGame::ViewOf(const Planet& p) {
+    // Views are built in planet order, so the planet's creation index finds its view.
+    const size_t i = size_t(p.localId - 1);
+    if (i < views_.size() && views_[i].planet == &p) return &views_[i];
+    for (auto& v : views_)
+        if (v.planet == &p) return &v;
+    return nullptr;
+}
+
+void VexmoraGame::RefreshPlanetColor(const Planet& p) {
+    PlanetView* v = ViewOf(p);
+    if (!v) return;
+    const int owner = match.DisplayOwner(p);
+    const Color c = PlayerColor(owner);
+    v->shownOwner = owner;
+    v->shownColor = c;
+    v->renderer->tint = PlanetSurfaceTint(c, v->seed, v->biome);
+    v->atmosphere->tint = owner > 0 ? Color{c.r, c.g, c.b, 0.6f} : Color{0.3f, 0.4f, 0.6f, 0.2f};
 }
 
 void VexmoraGame::Update() {
@@ -195,6 +242,96 @@ void VexmoraGame::Update() {
     DrainEvents();
     UpdateTracers(float(GetScene().Clock().deltaTime));
     SyncVisuals();
+}
+
+void VexmoraGame::LateUpdate() {
+    if (!started_) return;
+    UpdateDefenseLinks(float(GetScene().Clock().deltaTime));
+}
+
+void VexmoraGame::OnDisable() { ClearDefenseLinks(); }
+
+bool VexmoraGame::DefensePanelShown() const {
+    // The HUD shows the defence panel for a selected planet of the local player's side.
+    const Planet* s = match.selected;
+    return match.running && controls_ && !controls_->mobileMenu && s && match.DefenseWorldVisible(s) &&
+           match.AreAllies(s->owner, match.localPlayer);
+}
+
+bool VexmoraGame::LinksAllowed() const {
+    return cam && match.running && !match.mainMenu && !match.lobbyOpen && !match.resultsOpen;
+}
+
+void VexmoraGame::ClearDefenseLinks() {
+    defenseRoutes.clear();
+    defenseRemove.clear();
+    if (defenseMesh) defenseMesh->Clear();
+}
+
+void VexmoraGame::UpdateDefenseLinks(float delta) {
+    if (!LinksAllowed()) {
+        ClearDefenseLinks();
+        return;
+    }
+    for (auto& r : defenseRoutes) r.active = false;
+    const auto& planets = match.planets;
+    for (size_t i = 0; i < planets.size(); ++i) {
+        const Planet& a = *planets[i];
+        if (!match.AreAllies(a.owner, match.localPlayer) || !match.DefenseWorldVisible(&a)) continue;
+        for (size_t j = i + 1; j < planets.size(); ++j) {
+            const Planet& b = *planets[j];
+            if (!match.DefenseConnected(a, b) || !match.DefenseWorldVisible(&b)) continue;
+            auto it = std::find_if(defenseRoutes.begin(), defenseRoutes.end(),
+                                   [&](const DefenseRoute& r) { return r.a == &a && r.b == &b; });
+            if (it == defenseRoutes.end()) {
+                DefenseRoute r;
+                r.a = planets[i].get();
+                r.b = planets[j].get();
+                const float phase = float(i) * 0.381966f + float(j) * 0.618034f;
+                r.phase = std::clamp(phase - std::floor(phase), 0.0f, 1.0f);
+                defenseRoutes.push_back(r);
+                it = defenseRoutes.end() - 1;
+            }
+            it->active = true;
+            const Color ca = PlayerColor(a.owner), cb = PlayerColor(b.owner);
+            it->color = {(ca.r + cb.r) / 2, (ca.g + cb.g) / 2, (ca.b + cb.b) / 2, (ca.a + cb.a) / 2};
+        }
+    }
+    if (defenseRoutes.empty()) {
+        if (defenseMesh) defenseMesh->Clear();
+        return;
+    }
+    if (!defenseMesh) defenseMesh = std::make_unique<VexDefenseLinkMesh>(GetScene(), &GetNode());
+    defenseMesh->Begin();
+    defenseRemove.clear();
+
+    const float ortho = cam->orthographicSize;
+    const float zoomFade = std::clamp((ortho - 11.5f) / 3.5f, 0.0f, 1.0f);
+    App* app = App::Current();
+    const float screenH = app ? float(app->ScreenHeight()) : 1.0f;
+    const float pixel = (hud_ ? hud_->MobileScale() : 1.0f) * (ortho * 2 / std::max(1.0f, screenH));
+    const float base = (1 - zoomFade) * 0.19f;
+    const bool panel = DefensePanelShown();
+    auto toward = [](float v, float target, float step) {
+        return v < target ? std::min(target, v + step) : std::max(target, v - step);
+    };
+    for (auto& r : defenseRoutes) {
+        if (!match.DefenseWorldVisible(r.a) || !match.DefenseWorldVisible(r.b)) {
+            defenseRemove.push_back({r.a, r.b});
+            continue;
+        }
+        const bool highlight = panel && (match.selected == r.a || match.selected == r.b);
+        r.opacity = toward(r.opacity, r.active ? 1.0f : 0.0f, delta * 4);
+        r.emphasis = toward(r.emphasis, highlight ? 1.0f : 0.0f, delta * 5);
+        if (!r.active && r.opacity <= 0) defenseRemove.push_back({r.a, r.b});
+        const float alpha = r.opacity * (base + std::clamp(r.emphasis, 0.0f, 1.0f) * (0.46f - base));
+        if (alpha <= 0.001f) continue;
+        defenseMesh->Add(ToGlm(r.a->pos), ToGlm(r.b->pos), r.a->size * 0.77f, r.b->size * 0.77f, WithAlpha(r.color, alpha),
+                         pixel * 5.2f, r.phase, r.emphasis);
+    }
+    for (const auto& [a, b] : defenseRemove)
+        std::erase_if(defenseRoutes, [&](const DefenseRoute& r) { return r.a == a && r.b == b; });
+    defenseMesh->End();
 }
 
 void VexmoraGame::OnGui() {
@@ -221,7 +358,13 @@ void VexmoraGame::DrainEvents() {
             case MatchEventKind::BattleFire:
                 if (Planet* p = match.PlanetById(e.planet)) ShowBattleFire(*p, e.owner, e.other);
                 break;
-            case MatchEventKind::CaptureCompleted: ++captures_; break;
+            case MatchEventKind::OwnerChanged:
+                if (Planet* p = match.PlanetById(e.planet)) RefreshPlanetColor(*p);
+                break;
+            case MatchEventKind::CaptureCompleted:
+                ++captures_;
+                if (Planet* p = match.PlanetById(e.planet)) RefreshPlanetColor(*p);
+                break;
             default: break;
         }
     }
@@ -302,83 +445,84 @@ Node* VexmoraGame::NextFighter(int owner) {
     return n;
 }
 
+Node* VexmoraGame::PlaceFighter(int owner, const glm::vec3& pos, const glm::vec3& facing) {
+    Node* f = NextFighter(owner);
+    f->SetPosition(pos);
+    f->SetRotation(LookRotation(facing, kUp));
+    f->SetLocalScale(kFighterScale);
+    return f;
+}
+
+void VexmoraGame::UpdateGuards(const Planet& p) {
+    const int count = ArtShipCount(p.ships);
+    const float t = float(match.time);
+    const glm::vec3 centre = ToGlm(p.pos);
+    for (int k = 0; k < count; ++k) {
+        if (!p.attackers.empty()) {
+            // In a battle the garrison stands in the defenders' arc, facing along it.
+            const glm::vec3 pos = BattlePosition(p, k, false, 0);
+            PlaceFighter(p.owner, pos, glm::cross(pos - centre, kUp));
+            continue;
+        }
+        const int ringNo = k / 12;
+        const float angle = float(ringNo) * 0.3f + float(k % 12) * 2 * kPi / float(std::min(count, 12)) + t * 0.22f;
+        const float radius = (float(ringNo) * 0.12f + 0.7f) * p.size;
+        PlaceFighter(p.owner, {p.pos.x + std::cos(angle) * radius, p.pos.y + 0.2f, p.pos.z + std::sin(angle) * radius},
+                     {-std::sin(angle), 0, std::cos(angle)});
+    }
+}
+
+void VexmoraGame::UpdateAttackFormation(const Planet& p) {
+    if (p.attackers.empty() || !p.shown) return;
+    const glm::vec3 centre = ToGlm(p.pos);
+    int lane = 0;
+    for (int owner = 0; owner <= kMaxPlayers; ++owner) {
+        int index = 0;
+        for (const Fleet* a : p.attackers) {
+            if (a->owner != owner) continue;
+            // Up to 18 fighters per owner: the badge beside the planet tells the full count.
+            if (index < 18) {
+                const glm::vec3 pos = BattlePosition(p, index, true, lane);
+                PlaceFighter(owner, pos, glm::cross(pos - centre, kUp));
+            }
+            ++index;
+        }
+        if (index > 0) ++lane;
+    }
+}
+
 void VexmoraGame::SyncVisuals() {
     fightersUsed_ = 0;
-    constexpr float kFighterScale = 0.2f;
     const float t = float(match.time);
     for (auto& v : views_) {
         Planet& p = *v.planet;
+        // Bodies show exactly what the local player sees (visibility keeps `shown`).
         const bool shown = p.shown;
         if (v.body->ActiveSelf() != shown) v.body->SetActive(shown);
         if (!shown) continue;
         v.body->SetPosition(ToGlm(p.pos));
         v.body->SetLocalScale(p.size);
         v.body->SetRotation(AngleAxisDegrees(v.baseTurn + t * 3, kUp));
+        // A hold ending, an elimination or a team recolouring changes what a planet shows.
         const int owner = match.DisplayOwner(p);
-        const Color c = PlayerColor(owner);
-        const float seed = std::clamp(std::fmod(std::abs(p.pos.x * 1.7f + p.pos.z * 2.3f), 31.0f), 0.0f, 31.0f);
-        v.renderer->tint = {c.r, c.g, c.b, seed / 31.0f};
-        v.atmosphere->tint = owner > 0 ? Color{c.r, c.g, c.b, 0.6f} : Color{0.3f, 0.4f, 0.6f, 0.2f};
+        if (owner != v.shownOwner || !(PlayerColor(owner) == v.shownColor)) RefreshPlanetColor(p);
         if (v.crown) {
             v.crown->SetEnabled(p.crownShown);
-            if (p.crownShown) {
-                // The crown lies flat around the planet in world space.
-                v.crown->points.resize(64);
-                for (int i = 0; i < 64; ++i) {
-                    const float a = 2 * kPi * float(i) / 64;
-                    v.crown->points[i] = ToGlm(p.pos) + glm::vec3(std::cos(a), 0, std::sin(a)) * (p.size * 0.8f);
-                }
-            }
+            // The crown lies flat around the planet in world space.
+            if (p.crownShown) DrawRing(*v.crown, ToGlm(p.pos) - glm::vec3(0, 0.1f, 0), p.size * 0.8f);
         }
-
-        // Garrison fighters circle the planet; during a battle they stand in the defenders' arc.
-        const int count = ArtShipCount(p.ships);
-        for (int k = 0; k < count; ++k) {
-            Node* f = NextFighter(p.owner);
-            glm::vec3 pos;
-            glm::vec3 facing;
-            if (!p.attackers.empty()) {
-                pos = BattlePosition(p, k, false, 0);
-                facing = glm::cross(pos - ToGlm(p.pos), kUp);
-            } else {
-                const int ringNo = k / 12;
-                const float angle = float(ringNo) * 0.3f + float(k % 12) * 2 * kPi / float(std::min(count, 12)) + t * 0.22f;
-                const float radius = (float(ringNo) * 0.12f + 0.7f) * p.size;
-                pos = {p.pos.x + std::cos(angle) * radius, p.pos.y + 0.2f, p.pos.z + std::sin(angle) * radius};
-                facing = {-std::sin(angle), 0, std::cos(angle)};
-            }
-            f->SetPosition(pos);
-            f->SetRotation(LookRotation(facing, kUp));
-            f->SetLocalScale(kFighterScale);
-        }
-        // The attack formation: each attacking owner in its own lane, up to 18 fighters each.
-        int lane = 0;
-        for (int owner = 0; owner <= kMaxPlayers; ++owner) {
-            int index = 0;
-            for (const Fleet* a : p.attackers) {
-                if (a->owner != owner) continue;
-                if (index < 18) {
-                    Node* f = NextFighter(owner);
-                    const glm::vec3 pos = BattlePosition(p, index, true, lane);
-                    f->SetPosition(pos);
-                    f->SetRotation(LookRotation(glm::cross(pos - ToGlm(p.pos), kUp), kUp));
-                    f->SetLocalScale(kFighterScale);
-                }
-                ++index;
-            }
-            if (index > 0) ++lane;
-        }
+        UpdateGuards(p);
+        UpdateAttackFormation(p);
     }
     // Fleets in flight.
     for (const Fleet* fl : match.fleets) {
         if (fl->ships <= 0 || !fl->shown) continue;
-        Node* f = NextFighter(fl->owner);
-        f->SetPosition({fl->pos.x, fl->pos.y + 0.25f, fl->pos.z});
+        glm::vec3 facing = kForward;
         if (fl->target) {
             const glm::vec3 dir = ToGlm(fl->target->pos) - ToGlm(fl->pos);
-            f->SetRotation(LookRotation({dir.x, 0, dir.z}, kUp));
+            if (dir.x * dir.x + dir.z * dir.z > 1e-10f) facing = {dir.x, 0, dir.z};
         }
-        f->SetLocalScale(kFighterScale);
+        Node* f = PlaceFighter(fl->owner, {fl->pos.x, fl->pos.y + 0.25f, fl->pos.z}, facing);
         if (fl->source && fl->target) {  // the drawn hull bows along its route
             const auto pose = FlightPath::HullPose(ToGlm(fl->source->pos), ToGlm(fl->target->pos), f->Position());
             if (pose.curved) f->SetPosition(pose.position), f->SetRotation(pose.rotation);
@@ -466,9 +610,63 @@ std::string VexmoraGame::DumpJson() const {
         w.Value(c.g);
         w.Value(c.b);
         w.EndArray();
+        if (hud_) {
+            // The planet's own count badge, in screen pixels with the origin bottom-left.
+            const Rect b = hud_->MobilePlanetBadge(p, 0);
+            const float scale = hud_->MobileScale();
+            const float h = App::Current() ? float(App::Current()->ScreenHeight()) : 0;
+            w.Key("badge");
+            w.BeginObject();
+            w.Field("x", b.x * scale);
+            w.Field("y", h - (b.y + b.height) * scale);
+            w.Field("width", b.width * scale);
+            w.Field("height", b.height * scale);
+            w.EndObject();
+        }
         w.EndObject();
     }
     w.EndArray();
+    // Every planet body and whether the local player sees it (hidden ones too, for checks of
+    // what the fog keeps from him).
+    w.Key("bodies");
+    w.BeginArray();
+    for (const auto& v : views_) {
+        const Planet& p = *v.planet;
+        w.BeginObject();
+        w.Field("id", p.localId);
+        w.Field("name", std::string(v.body->Name()));
+        w.Field("active", v.body->ActiveSelf());
+        glm::vec2 sp;
+        const bool onView = controls_ && controls_->ScreenOf(ToGlm(p.pos), sp);
+        w.Field("onView", onView);
+        w.Field("x", onView ? sp.x : 0.0f);
+        w.Field("y", onView ? sp.y : 0.0f);
+        w.Field("seed", v.seed);
+        w.Field("biome", v.biome);
+        w.EndObject();
+    }
+    w.EndArray();
+    int64_t fleetsShown = 0;
+    for (const Fleet* f : match.fleets) fleetsShown += f->shown && f->ships > 0;
+    w.Field("fleetsShown", fleetsShown);
+    w.Key("defenseLinks");
+    w.BeginObject();
+    w.Field("meshShown", defenseMesh && defenseMesh->Shown());
+    w.Field("drawn", defenseMesh ? defenseMesh->LinkCount() : 0);
+    w.Key("routes");
+    w.BeginArray();
+    for (const auto& r : defenseRoutes) {
+        w.BeginObject();
+        w.Field("a", r.a->localId);
+        w.Field("b", r.b->localId);
+        w.Field("active", r.active);
+        w.Field("opacity", r.opacity);
+        w.Field("emphasis", r.emphasis);
+        w.Field("phase", r.phase);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
     if (hud_) {
         w.Key("hud");
         hud_->Dump(w);

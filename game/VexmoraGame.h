@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "art/VexDefenseLinkMesh.h"
 #include "control/MapControls.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -39,8 +40,10 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnGui() override;
     void OnPause(bool paused) override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // Starts a local match against options.bots bots and builds its visuals.
@@ -55,6 +58,24 @@ public:
 
     // The state a scripted run checks: the match, the selection and where each planet is.
     std::string DumpJson() const;
+
+    // ---- What the local player sees around each planet ----
+    // Recolours a planet's body and atmosphere for the owner it shows (during a capture hold
+    // the old owner keeps his colour until the hold ends).
+    void RefreshPlanetColor(const Planet& p);
+    // Fighters of the attacking owners, each owner in his own lane around the planet.
+    void UpdateAttackFormation(const Planet& p);
+    // The garrison: fighters circling the planet, or standing in the defenders' arc in a battle.
+    void UpdateGuards(const Planet& p);
+    glm::vec3 BattlePosition(const Planet& p, int index, bool attacking, int lane) const;
+    glm::vec3 BattleRight() const;
+    void ShowBattleFire(const Planet& p, int attacker, int defender);
+
+    // ---- Defense links of the local player's side, drawn late in every frame ----
+    void UpdateDefenseLinks(float delta);
+    void ClearDefenseLinks();
+    const std::vector<DefenseRoute>& DefenseRoutes() const { return defenseRoutes; }
+    const VexDefenseLinkMesh* DefenseMesh() const { return defenseMesh.get(); }
 
     MapControls* Controls() { return controls_.get(); }
     VexmoraCamera* Navigation() { return navigation; }
@@ -76,6 +97,10 @@ private:
         MeshRenderer* atmosphere = nullptr;
         LineRenderer* crown = nullptr;
         float baseTurn = 0;
+        float seed = 0;   // the surface's "_Seed", 0..31
+        float biome = 0;  // the surface's "_Biome", 0..1
+        int shownOwner = -1;
+        Color shownColor;
     };
     struct Tracer {
         Node* node = nullptr;
@@ -88,11 +113,12 @@ private:
     void ClearPlanetViews();
     void SyncVisuals();
     void DrainEvents();
-    void ShowBattleFire(const Planet& p, int attacker, int defender);
-    glm::vec3 BattlePosition(const Planet& p, int index, bool attacking, int lane) const;
-    glm::vec3 BattleRight() const;
+    PlanetView* ViewOf(const Planet& p);
+    Node* PlaceFighter(int owner, const glm::vec3& pos, const glm::vec3& facing);
     Node* NextFighter(int owner);
     void UpdateTracers(float dt);
+    bool DefensePanelShown() const;
+    bool LinksAllowed() const;
 
     std::unique_ptr<MapControls> controls_;
     std::vector<PlanetView> views_;
@@ -103,6 +129,10 @@ private:
     MaterialPtr atmosphereMaterial_;
     MaterialPtr lineMaterial_;
     std::vector<Tracer> tracers_;
+    // Shown defense links in creation order; `defenseRemove` holds the pairs a pass drops.
+    std::vector<DefenseRoute> defenseRoutes;
+    std::vector<std::pair<const Planet*, const Planet*>> defenseRemove;
+    std::unique_ptr<VexDefenseLinkMesh> defenseMesh;
     std::unique_ptr<MatchHud> hud_;
     MatchEffects* effects_ = nullptr;  // trails, tracers, salvos, skill effects, domes, rings
     int battleFires_ = 0;

@@ -113,9 +113,10 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
                 if (i != lead) EXPECT_GT(have[lead], have[i] + 0.12) << "planet " << p["id"].get_int64() << " channel " << i;
             ++owned;
         } else {
-            // Neutral grey: lit, with no channel far ahead of the others.
+            // Neutral grey: lit, with no channel far ahead of the others (the sun and the ambient
+            // light are cool, so a grey world leans a little to blue, never to an owner's hue).
             EXPECT_GT(have[0] + have[1] + have[2], 0.3);
-            EXPECT_LT(std::max({have[0], have[1], have[2]}) - std::min({have[0], have[1], have[2]}), 0.12);
+            EXPECT_LT(std::max({have[0], have[1], have[2]}) - std::min({have[0], have[1], have[2]}), 0.16) << "planet " << p["id"].get_int64() << " rgb " << have[0] << " " << have[1] << " " << have[2];
             ++neutral;
         }
         // Just outside the planet (beyond its garrison ring) the dark backdrop shows.
