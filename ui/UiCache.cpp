@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/gui/Gui.h"
+#include "engine/render/Image.h"
 
 namespace vex {
 namespace {
@@ -32,6 +33,21 @@ uint64_t NextSerial() {
 GuiTexture UiCache::Upload(Gui& gui, const UiImage& image) {
     if (image.width <= 0 || image.height <= 0) return {};
     return gui.CreateImage(image.width, image.height, image.rgba.data());
+}
+
+GuiTexture UiCache::LoadPicture(Gui& gui, const std::string& path) {
+    Image image;
+    if (!LoadImageFile(path, image)) return {};
+    if (image.width > 1024 || image.height > 1024) return {};
+    UiImage pixels(image.width, image.height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const Color32 c = image.pixels[i];
+        pixels.rgba[i * 4 + 0] = c.r;
+        pixels.rgba[i * 4 + 1] = c.g;
+        pixels.rgba[i * 4 + 2] = c.b;
+        pixels.rgba[i * 4 + 3] = c.a;
+    }
+    return Upload(gui, pixels);
 }
 
 bool UiCache::StampHolds(Gui& gui) const {

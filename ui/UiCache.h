@@ -49,6 +49,9 @@ struct UiCache {
     static void Forget(const Gui& gui);
     // Puts a generated picture into the GUI's atlas (an invalid texture when the atlas is full).
     static GuiTexture Upload(Gui& gui, const UiImage& image);
+    // An image file (PNG, JPEG...) copied into the atlas; invalid when unreadable or larger
+    // than 1024 pixels either way (the atlas also has to hold every glyph).
+    static GuiTexture LoadPicture(Gui& gui, const std::string& path);
 
 private:
     uint64_t stamp = 0;

@@ -5,7 +5,6 @@
 
 #include "engine/app/App.h"
 #include "engine/gui/Gui.h"
-#include "engine/render/Image.h"
 #include "ui/UiCache.h"
 #include "ui/UiTextures.h"
 #include "ui/VexIcons.h"
@@ -42,23 +41,11 @@ std::string Ellipsize(std::string_view value, float width, Measure&& measure) {
     }
 }
 
-// A picture from the build's assets copied into the atlas; a missing or oversized one is none.
+// A picture from the build's assets; a missing one is simply not there.
 GuiTexture LoadPicture(Gui& gui, const std::string& relative) {
     App* app = App::Current();
     if (!app || app->AssetDir().empty()) return {};
-    Image image;
-    if (!LoadImageFile(app->AssetDir() + "/" + relative + ".png", image)) return {};
-    // The atlas also holds every glyph: a poster-sized picture would crowd them out.
-    if (image.width > 1024 || image.height > 1024) return {};
-    UiImage pixels(image.width, image.height);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const Color32 c = image.pixels[i];
-        pixels.rgba[i * 4 + 0] = c.r;
-        pixels.rgba[i * 4 + 1] = c.g;
-        pixels.rgba[i * 4 + 2] = c.b;
-        pixels.rgba[i * 4 + 3] = c.a;
-    }
-    return UiCache::Upload(gui, pixels);
+    return UiCache::LoadPicture(gui, app->AssetDir() + "/" + relative + ".png");
 }
 
 void EnsurePictures(Gui& gui, UiCache& cache) {

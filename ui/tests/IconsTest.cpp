@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "ui/IconPainter.h"
+#include "ui/UiCache.h"
 #include "ui/VexmoraUi.h"
 #include "ui/tests/UiTestSupport.h"
 
@@ -121,6 +124,46 @@ TEST(Icons, StrokesAreSoftEdgedAndAboutFiveTexelsWide) {
     EXPECT_GT(soft, 0);
     EXPECT_NEAR(IconPainter::Segment(0, 5, -3, 0, 3, 0), 5, 1e-5);
     EXPECT_NEAR(IconPainter::Segment(6, 4, 0, 0, 3, 0), 5, 1e-5);  // beyond the end: to the end point
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+TEST(Pictures, ImageFilesGoIntoTheAtlasAndBadOnesAreRefused) {
+    const std::string dir = ::testing::TempDir();
+    Image small;
+    small.width = 4;
+    small.height = 2;
+    small.pixels.assign(8, Color32{10, 20, 30, 255});
+    small.pixels[0] = {200, 0, 0, 255};  // bottom-left
+    ASSERT_TRUE(WritePng(dir + "/ui-small.png", small));
+    Image big;
+    big.width = 1100;
+    big.height = 4;
+    big.pixels.assign(size_t(big.width) * 4, Color32{});
+    ASSERT_TRUE(WritePng(dir + "/ui-big.png", big));
+    {
+        std::FILE* f = std::fopen((dir + "/ui-broken.png").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("not a picture", f);
+        std::fclose(f);
+    }
+    test::UiHarness h;
+    const GuiTexture t = UiCache::LoadPicture(h.gui, dir + "/ui-small.png");
+    ASSERT_TRUE(t.Valid());
+    EXPECT_TRUE(t.InAtlas());
+    EXPECT_EQ(t.width, 4);
+    const TextureAtlas& atlas = h.gui.Atlas();
+    // The atlas holds rows top first: the picture's bottom-left pixel is its region's row 1.
+    const uint8_t* p = &atlas.Pixels()[(size_t(t.atlasY + 1) * size_t(atlas.Width()) + size_t(t.atlasX)) * 4];
+    EXPECT_EQ(p[0], 200);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_FALSE(UiCache::LoadPicture(h.gui, dir + "/ui-big.png").Valid());
+    EXPECT_FALSE(UiCache::LoadPicture(h.gui, dir + "/ui-broken.png").Valid());
+    EXPECT_FALSE(UiCache::LoadPicture(h.gui, dir + "/missing.png").Valid());
 }
 
 }  // namespace
