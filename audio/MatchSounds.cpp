@@ -1,0 +1,63 @@
+#include "audio/MatchSounds.h"
+
+#include <algorithm>
+
+#include "audio/VexSfx.h"
+#include "match/Match.h"
+
+namespace vex {
+namespace {
+
+glm::vec3 At(const MatchEvent& e) { return {e.pos.x, e.pos.y, e.pos.z}; }
+
+bool Shown(const Match& m, int32_t id) {
+    const Planet* p = m.PlanetById(id);
+    return p && p->shown;
+}
+
+}  // namespace
+
+bool MatchSounds::ClearsEffects(const MatchEvent& e) {
+    return e.kind == MatchEventKind::MatchStarted || e.kind == MatchEventKind::MatchEnded;
+}
+
+std::optional<MatchSounds::Sound> MatchSounds::SoundFor(const Match& m, const MatchEvent& e) {
+    switch (e.kind) {
+        case MatchEventKind::SoundBattle: return Sound{Cue::Battle, At(e)};
+        case MatchEventKind::InterceptionFire: return Sound{Cue::Battle, At(e)};
+        case MatchEventKind::SoundDispatch: return Sound{Cue::Dispatch, At(e)};
+        case MatchEventKind::SoundCapture: return Sound{Cue::Capture, At(e)};
+        case MatchEventKind::ScanEffect: return Sound{Cue::Scan, At(e)};
+        case MatchEventKind::EmpEffect: return Sound{Cue::Emp, At(e)};
+        case MatchEventKind::ShieldRaised:
+            if (!Shown(m, e.planet)) return std::nullopt;
+            return Sound{Cue::Shield, At(e)};
+        case MatchEventKind::CannonFired: {
+            // A salvo is heard when its source or its target can be seen, from launch to the
+            // last shell, even if the view changes meanwhile.
+            const bool heard = Shown(m, e.planet) || Shown(m, e.other);
+            salvoes_.push_back({e.serial, heard});
+            if (salvoes_.size() > 64) salvoes_.erase(salvoes_.begin());  // shells of lost salvoes
+            if (!heard) return std::nullopt;
+            return Sound{Cue::Cannon, At(e)};
+        }
+        case MatchEventKind::CannonImpact: {
+            auto it = std::find_if(salvoes_.begin(), salvoes_.end(), [&](const Salvo& s) { return s.serial == e.serial; });
+            const bool heard = it != salvoes_.end() ? it->heard : Shown(m, e.planet);
+            if (it != salvoes_.end() && e.value >= 2) salvoes_.erase(it);
+            if (!heard) return std::nullopt;
+            return Sound{Cue::Impact, At(e)};
+        }
+        case MatchEventKind::MatchStarted: salvoes_.clear(); return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
+void MatchSounds::Play(const Match& match, const std::vector<MatchEvent>& events) {
+    for (const MatchEvent& e : events) {
+        if (ClearsEffects(e)) VexSfx::Clear();
+        if (auto s = SoundFor(match, e)) VexSfx::Play(s->cue, s->position);
+    }
+}
+
+}  // namespace vex
