@@ -39,21 +39,30 @@ glm::vec3 FlightOffset(const glm::vec3& from, const glm::vec3& to, float progres
 
 // ---- HUD space -------------------------------------------------------------------------------
 
+void MatchHud::SetScreen(float width, float height, Rect safe) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+    safeOverride_ = safe;
+}
+
 float MatchHud::ScreenHeight() const {
     App* app = App::Current();
-    return app ? float(app->ScreenHeight()) : 450.0f;
+    return app ? float(app->ScreenHeight()) : screenHeight_;
 }
 
 float MatchHud::ScreenWidth() const {
     App* app = App::Current();
-    return app ? float(app->ScreenWidth()) : 800.0f;
+    return app ? float(app->ScreenWidth()) : screenWidth_;
 }
 
 Rect MatchHud::MobileSafe() const {
+    Rect safe = safeOverride_;
     if (App* app = App::Current()) {
         const ScreenRect s = app->SafeArea();
-        if (s.width > 0 && s.height > 0) return {float(s.x), float(s.y), float(s.width), float(s.height)};
+        safe = {float(s.x), float(s.y), float(s.width), float(s.height)};
     }
+    // A device that reports no usable safe area gets the whole screen.
+    if (safe.width > 0 && safe.height > 0) return safe;
     return {0, 0, ScreenWidth(), ScreenHeight()};
 }
 
@@ -156,20 +165,24 @@ void MatchHud::Note(const char* kind, const Rect& r, int planet, int value, Colo
     elements_.push_back({kind, planet, value, r, color, fill, std::move(text)});
 }
 
-void MatchHud::NotePixels(const char* kind, const Rect& px, int planet, int value, Color color, float fill) {
+void MatchHud::NotePixels(const char* kind, const Rect& px, int planet, int value, Color color, float fill,
+                          std::string text) {
     // Back from screen GUI pixels to HUD units, so every element dumps the same way.
     const Rect safe = MobileSafe();
     const float scale = MobileScale(), top = ScreenHeight() - (safe.y + safe.height);
-    Note(kind, {(px.x - safe.x) / scale, (px.y - top) / scale, px.width / scale, px.height / scale}, planet, value, color, fill);
+    Note(kind, {(px.x - safe.x) / scale, (px.y - top) / scale, px.width / scale, px.height / scale}, planet, value, color, fill,
+         std::move(text));
 }
 
 // ---- The pass ----------------------------------------------------------------------------------
 
 void MatchHud::Draw() {
+    if (GuiAppLayer* layer = GuiAppLayer::Current()) Draw(layer->GetGui());
+}
+
+void MatchHud::Draw(Gui& gui) {
     elements_.clear();
-    GuiAppLayer* layer = GuiAppLayer::Current();
-    if (!layer || match_.planets.empty()) return;
-    Gui& gui = layer->GetGui();
+    if (match_.planets.empty()) return;
     const GuiMatrix saved = gui.Matrix();
     const bool enabled = gui.Enabled();
     const bool front = FrontEndOpen();
@@ -197,15 +210,7 @@ void MatchHud::DrawMatchHud(Gui& gui) {
     const Rect safe = MobileSafe();
     const float scale = MobileScale();
     gui.SetMatrix(GuiMatrix::Translation(safe.x, ScreenHeight() - (safe.y + safe.height)) * GuiMatrix::Scaling(scale, scale));
-    if (!hasCounterStyle_) {
-        fleetCounter_ = gui.Skin().label;
-        fleetCounter_.fontSize = 15;
-        fleetCounter_.bold = true;
-        fleetCounter_.alignment = TextAnchor::MiddleCenter;
-        fleetCounter_.clipping = false;
-        fleetCounter_.normal.textColor = Ink;
-        hasCounterStyle_ = true;
-    }
+    EnsureCounterStyle(gui);
     DrawPlanetMarks(gui);
     DrawMobileSkillMarker(gui);
     DrawOrderControls(gui);
@@ -231,6 +236,17 @@ void MatchHud::DrawMatchHud(Gui& gui) {
     DrawStatus(gui);
     gui.SetMatrix(saved);
     gui.SetColor({1, 1, 1, 1});
+}
+
+void MatchHud::EnsureCounterStyle(Gui& gui) {
+    if (hasCounterStyle_) return;
+    fleetCounter_ = gui.Skin().label;
+    fleetCounter_.fontSize = 15;
+    fleetCounter_.bold = true;
+    fleetCounter_.alignment = TextAnchor::MiddleCenter;
+    fleetCounter_.clipping = false;
+    fleetCounter_.normal.textColor = Ink;
+    hasCounterStyle_ = true;
 }
 
 // ---- Routes (screen pixels, y down) -----------------------------------------------------------
@@ -286,7 +302,8 @@ void MatchHud::DrawRoute(Gui& gui, const Planet& from, const Planet& to, Color c
         DrawUiLine(gui, e - k * u + side * (k / 2), e, color, width);
         DrawUiLine(gui, e - k * u - side * (k / 2), e, color, width);
     }
-    NotePixels("route", {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, to.localId, from.localId, color, width);
+    NotePixels("route", {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, to.localId, from.localId, color, width,
+               "segments " + std::to_string(segments));
 }
 
 void MatchHud::DrawMapRoutes(Gui& gui) {
@@ -350,6 +367,7 @@ void MatchHud::DrawPlanetMarks(Gui& gui) {
 }
 
 void MatchHud::DrawFleetCount(Gui& gui, const Rect& cellIn, int owner, int count, int bonus, int planet) {
+    EnsureCounterStyle(gui);
     const Rect cell{Even(cellIn.x), Even(cellIn.y), cellIn.width, cellIn.height};
     const Color saved = gui.DrawColor();
     const Color c = owner > 0 ? PlayerColor(owner) : kNeutralBadge;

@@ -85,8 +85,15 @@ public:
     std::string MobileSkillHint() const;
 
     // The GUI pass (from OnGui): the HUD frame, then the pause menu or the interception badges
-    // and the cannon target marker.
+    // and the cannon target marker. Draw() uses the app's GUI layer.
     void Draw();
+    void Draw(Gui& gui);
+    // Without a running app (tests, tools) the HUD lays out for this screen and safe area
+    // (an empty safe area is the whole screen).
+    void SetScreen(float width, float height, Rect safe = {});
+
+    // One fleet badge (bonus -1: an attacker's count, no defence pips); `planet` labels the dump.
+    void DrawFleetCount(Gui& gui, const Rect& cell, int owner, int count, int bonus, int planet = 0);
     // True when the screen point (origin bottom-left) belongs to the HUD rather than the map.
     bool MobileUiAt(glm::vec2 screen) const;
     bool HitTest(glm::vec2 screen) const { return MobileUiAt(screen); }
@@ -115,11 +122,11 @@ private:
 
     // Part of the frame, in drawing order.
     void DrawMatchHud(Gui& gui);
+    void EnsureCounterStyle(Gui& gui);
     void DrawMapRoutes(Gui& gui);
     void DrawRoute(Gui& gui, const Planet& from, const Planet& to, Color color, float width);
     void DrawUiLine(Gui& gui, glm::vec2 start, glm::vec2 end, Color color, float width);
     void DrawPlanetMarks(Gui& gui);
-    void DrawFleetCount(Gui& gui, const Rect& cell, int owner, int count, int bonus, int planet);
     void DrawHudCapture(Gui& gui, const Rect& r, const Planet& p);
     void DrawMobileSkillMarker(Gui& gui);
     void DrawConfirmationStroke(Gui& gui, glm::vec2 start, glm::vec2 end, Color color);
@@ -141,11 +148,14 @@ private:
     void Note(const char* kind, const Rect& r, int planet = 0, int value = 0, Color color = {}, float fill = 0,
               std::string text = {});
     // Notes a rectangle given in screen GUI pixels (y down) in HUD units.
-    void NotePixels(const char* kind, const Rect& pixels, int planet, int value, Color color, float fill = 0);
+    void NotePixels(const char* kind, const Rect& pixels, int planet, int value, Color color, float fill = 0,
+                    std::string text = {});
 
     Match& match_;
     MapControls& controls_;
     std::vector<Element> elements_;
+    float screenWidth_ = 800, screenHeight_ = 450;
+    Rect safeOverride_;
     bool hasCounterStyle_ = false;
     GuiStyle fleetCounter_;
 };

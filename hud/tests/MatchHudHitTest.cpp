@@ -1,41 +1,18 @@
-#include <gtest/gtest.h>
-
-#include "control/VexmoraCamera.h"
-#include "engine/scene/Scene.h"
 #include "engine/json/JsonWriter.h"
-#include "hud/MatchHud.h"
+#include "hud/tests/HudFixture.h"
 
 namespace vex {
 namespace {
 
-// Without a running app the HUD space is the bare canvas: 450 units high, 800 wide, one pixel
-// per unit. Screen points have the origin at the bottom-left, so HUD (x, y) is (x, 450 - y).
-class HudHitFixture : public ::testing::Test {
-protected:
-    Scene scene;
-    Match match;
-    VexmoraCamera* nav = nullptr;
-    std::unique_ptr<MapControls> controls;
-    std::unique_ptr<MatchHud> hud;
-    Planet* mother = nullptr;
+using test::HudFixture;
 
-    void SetUp() override {
-        nav = scene.CreateNode("Main Camera")->AddComponent<VexmoraCamera>();
-        nav->Initialize();
-        nav->view->SetPixelSize(800, 450);
-        match.botCount = 1;
-        match.StartCustomMatch([&](Match& m) {
-            mother = m.AddPlanet({0, 0, 0}, 2.8f, 1, true, false, 20);
-            m.AddPlanet({15, 0, 15}, 2.8f, 2, true, false, 20);
-            m.alive[1] = m.alive[2] = true;
-        });
-        controls = std::make_unique<MapControls>(match, *nav);
-        hud = std::make_unique<MatchHud>(match, *controls);
-    }
-    bool At(float x, float y) const { return hud->HitTest({x, 450 - y}); }
+// Screen points have the origin at the bottom-left, so HUD (x, y) is (x, 450 - y) here.
+class HudHit : public HudFixture {
+protected:
+    bool At(float x, float y) const { return hud->MobileUiAt({x, 450 - y}); }
 };
 
-TEST_F(HudHitFixture, CanvasAndPanelsBelongToTheHud) {
+TEST_F(HudHit, CanvasAndPanelsBelongToTheHud) {
     EXPECT_EQ(hud->MobileScale(), 1);
     EXPECT_EQ(hud->MobileWidth(), 800);
     const struct {
@@ -44,48 +21,113 @@ TEST_F(HudHitFixture, CanvasAndPanelsBelongToTheHud) {
         const char* what;
     } cases[] = {
         {400, 200, false, "open map"},
-        {400 - 140, 380, true, "skill bar, left edge"},
+        {400 - 140, 380, true, "skill bar, top-left corner"},
+        {400 + 139, 445, true, "skill bar, bottom-right corner"},
         {400 + 140, 400, false, "just right of the skill bar"},
-        {400, 446, false, "just under the skill bar"},
+        {400, 379, false, "just above the skill bar"},
+        {400, 446, false, "the band under the skill bar"},
+        {400, 449.5f, false, "the band's last row"},
         {30, 400, false, "cancel button without an order"},
         {700, 400, false, "confirm button without a placed skill"},
         {800 - 126, 8, true, "mother button"},
+        {800 - 15, 55, true, "menu button, bottom-right corner"},
         {800 - 14, 30, false, "right of the menu button"},
+        {800 - 100, 56, false, "under the navigation buttons"},
         {20, 20, true, "player list"},
+        {20, 12 + 2 * 23 + 22 + 1, false, "under a two-player list"},
         {-1, 200, true, "left of the canvas"},
+        {801, 200, true, "right of the canvas"},
         {400, 451, true, "below the canvas"},
+        {400, 170, false, "where the alarm would be"},
     };
     for (const auto& c : cases) EXPECT_EQ(At(c.x, c.y), c.hud) << c.what;
 }
 
-TEST_F(HudHitFixture, OrderButtonsCountOnlyWhileTheyShow) {
+TEST_F(HudHit, ElementsCountOnlyWhileTheyShow) {
     match.selected = mother;
     EXPECT_TRUE(At(30, 400));   // cancel
     EXPECT_TRUE(At(700, 400));  // the defence panel of our selected planet sits there
+    match.selected = enemy;     // not ours: no panel, the cancel button stays
+    EXPECT_FALSE(At(700, 400));
+    EXPECT_TRUE(At(30, 400));
     controls->CancelMobileOrder();
     EXPECT_FALSE(At(30, 400));
-    EXPECT_FALSE(At(700, 400));
     controls->mobileSkillPlaced = true;
     EXPECT_TRUE(At(700, 400));
+    EXPECT_FALSE(At(800 - 13, 400));  // right of "UŻYJ"
     controls->mobileSkillPlaced = false;
-    controls->mobileMenu = true;  // the pause menu takes the whole screen
+
+    // The alarm banner sits beside the player list while our mother is threatened.
+    const Rect alarm = hud->MobileAlarmRect();
+    EXPECT_EQ(alarm.y, 12);
+    EXPECT_FALSE(At(alarm.x + 5, alarm.y + 5));
+    match.alarmThreat = 7;
+    EXPECT_TRUE(At(alarm.x + 5, alarm.y + 5));
+
+    // The objective only in the online modes that have one.
+    const Rect objective = hud->MobileObjectiveRect();
+    match.alarmThreat = 0;
+    EXPECT_FALSE(At(objective.x + 5, objective.y + 50));
+    match.onlineMatch = true;
+    match.gameMode = "domination";
+    EXPECT_TRUE(At(objective.x + 5, objective.y + 50));
+    EXPECT_EQ(hud->MobileAlarmRect().y, 72);
+    match.gameMode = "ffa";
+    EXPECT_FALSE(At(objective.x + 5, objective.y + 50));
+    match.onlineMatch = false;
+
+    // The training overlay, a front-end screen and the pause menu take every position.
+    hud->hooks.trainingUiAt = [](glm::vec2 p) { return p.x < 100; };
+    EXPECT_TRUE(At(50, 200));
+    EXPECT_FALSE(At(400, 200));
+    match.lobbyOpen = true;
+    EXPECT_TRUE(At(400, 200));
+    match.lobbyOpen = false;
+    controls->mobileMenu = true;
     EXPECT_TRUE(At(400, 200));
 }
 
-TEST_F(HudHitFixture, HintsFollowTheOrderInProgress) {
+TEST_F(HudHit, HintsFollowTheOrderInProgress) {
     match.selected = mother;
     mother->ships = 20;
-    hud->touchScheme = false;
-    // The hint is read from the dump; drive it through the same text the HUD shows.
-    std::string out;
-    JsonWriter w(out);
-    hud->Dump(w);
-    EXPECT_NE(out.find("20 statków · kliknij cel: 50% · drugi raz: reszta"), std::string::npos) << out;
+    const struct {
+        bool touch;
+        const char* text;
+    } cases[] = {{false, "20 statków · kliknij cel: 50% · drugi raz: reszta"},
+                 {true, "20 statków · dotknij celu: 50% · drugi raz: reszta"}};
+    for (const auto& c : cases) {
+        hud->touchScheme = c.touch;
+        EXPECT_EQ(hud->HintText(), c.text);
+        std::string out;
+        JsonWriter w(out);
+        hud->Dump(w);
+        EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    }
     mother->empBlockedUntil[1] = match.time + 3.2;
-    out.clear();
-    JsonWriter w2(out);
-    hud->Dump(w2);
-    EXPECT_NE(out.find("EMP · wysyłanie zablokowane jeszcze przez 4 s"), std::string::npos) << out;
+    EXPECT_EQ(hud->HintText(), "EMP · wysyłanie zablokowane jeszcze przez 4 s");
+
+    // Skill aiming, before and after the area is placed.
+    match.selected = nullptr;
+    hud->touchScheme = false;
+    match.scanSource = mother;
+    EXPECT_EQ(hud->HintText(), "Skan · kliknij mapę, aby ustawić obszar");
+    controls->mobileSkillPlaced = true;
+    controls->mobileSkillSource = mother;
+    controls->mobileSkillKind = kSkillScan;
+    EXPECT_EQ(hud->HintText(), "Skan · kliknij okręgu z ptaszkiem, aby zatwierdzić · poza nim zmień cel");
+    hud->touchScheme = true;
+    EXPECT_EQ(hud->HintText(), "Skan · dotknij okręgu z ptaszkiem, aby zatwierdzić · poza nim zmień cel");
+    controls->CancelMobileOrder();
+    match.cannonSource = mother;
+    EXPECT_EQ(hud->HintText(), "Działo · wskaż wroga lub atakowaną planetę w zasięgu 20");
+    // A shield area without our planets in it.
+    controls->CancelMobileOrder();
+    match.shieldSource = shield;
+    controls->mobileSkillPlaced = true;
+    controls->mobileSkillSource = shield;
+    controls->mobileSkillKind = kSkillShield;
+    controls->mobileSkillCenter = {60, 0, 60};
+    EXPECT_EQ(hud->HintText(), "Osłona · brak własnych planet w obszarze — wskaż inne miejsce");
 }
 
 }  // namespace
