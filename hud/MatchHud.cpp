@@ -8,12 +8,14 @@
 #include "engine/gui/GuiAppLayer.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/scene/Scene.h"
-#include "hud/HudKit.h"
+#include "hud/HudWidgets.h"
+#include "ui/VexIcons.h"
+#include "ui/VexMenuUi.h"
+#include "ui/VexmoraUi.h"
 
 namespace vex {
 namespace {
 
-using namespace HudKit;
 
 constexpr Color kNeutralBadge{0.65f, 0.7f, 0.8f, 1};
 constexpr Color kTrack{0.14f, 0.21f, 0.3f, 1};
@@ -186,6 +188,9 @@ void MatchHud::Draw(Gui& gui) {
     const GuiMatrix saved = gui.Matrix();
     const bool enabled = gui.Enabled();
     const bool front = FrontEndOpen();
+    // The in-match skin for the pass; whatever screen draws next finds its own skin again.
+    const GuiSkin skin = gui.Skin();
+    gui.SetSkin(VexmoraUi::Skin(gui, skin));
     // Under the pause menu the HUD still shows, dimmed and deaf.
     if (controls_.mobileMenu) gui.SetEnabled(false);
     if (!front) DrawMatchHud(gui);
@@ -199,6 +204,7 @@ void MatchHud::Draw(Gui& gui) {
             DrawCannonTargets(gui);
         }
     }
+    gui.SetSkin(skin);
     gui.SetMatrix(saved);
     gui.SetColor({1, 1, 1, 1});
 }
@@ -230,8 +236,8 @@ void MatchHud::DrawMatchHud(Gui& gui) {
     if (match_.onlineMatch && hooks.connected && !hooks.connected()) {
         const Rect alarm = MobileAlarmRect();
         const Rect r{alarm.x, 126, alarm.width, 32};
-        Notice(gui, r, "Łączenie ponowne · mecz trwa dalej", Gold, 14);
-        Note("reconnect", r, 0, 0, Gold, 0, "Łączenie ponowne · mecz trwa dalej");
+        VexMenuUi::Notice(gui, r, "Łączenie ponowne · mecz trwa dalej", VexMenuUi::Gold, 14);
+        Note("reconnect", r, 0, 0, VexMenuUi::Gold, 0, "Łączenie ponowne · mecz trwa dalej");
     }
     DrawStatus(gui);
     gui.SetMatrix(saved);
@@ -245,7 +251,7 @@ void MatchHud::EnsureCounterStyle(Gui& gui) {
     fleetCounter_.bold = true;
     fleetCounter_.alignment = TextAnchor::MiddleCenter;
     fleetCounter_.clipping = false;
-    fleetCounter_.normal.textColor = Ink;
+    fleetCounter_.normal.textColor = VexMenuUi::Ink;
     hasCounterStyle_ = true;
 }
 
@@ -331,7 +337,7 @@ void MatchHud::DrawMapRoutes(Gui& gui) {
 
 void MatchHud::DrawPlanetMarks(Gui& gui) {
     const int me = match_.localPlayer;
-    const GuiTexture halo = Halo(gui);
+    const GuiTexture halo = VexmoraUi::Halo(gui);
     for (const auto& up : match_.planets) {
         const Planet& p = *up;
         if (!p.shown || !match_.VisibleTo(p, me)) continue;
@@ -360,7 +366,7 @@ void MatchHud::DrawPlanetMarks(Gui& gui) {
         if (emp > 0) {
             const Rect er{label.x - 65, p.captureActive ? label.y + r + 46 : label.y + r + 8, 130, 22};
             const std::string text = HudText::EmpLabel(emp);
-            Text(gui, er, text, 13, kHaloCyan, false, TextAnchor::MiddleCenter, true);
+            HudWidgets::MLabel(gui, er, text, 13, TextAnchor::MiddleCenter, kHaloCyan);
             Note("empLabel", er, p.localId, int(std::ceil(emp)), kHaloCyan, emp, text);
         }
     }
@@ -371,17 +377,17 @@ void MatchHud::DrawFleetCount(Gui& gui, const Rect& cellIn, int owner, int count
     const Rect cell{Even(cellIn.x), Even(cellIn.y), cellIn.width, cellIn.height};
     const Color saved = gui.DrawColor();
     const Color c = owner > 0 ? PlayerColor(owner) : kNeutralBadge;
-    gui.DrawTexture(cell, FleetBadge(gui), ScaleMode::StretchToFill, c);
+    gui.DrawTexture(cell, VexmoraUi::FleetBadge(gui), ScaleMode::StretchToFill, c);
     gui.Label({cell.x + 3, cell.y + 4, cell.width - 6, 22}, std::to_string(count), fleetCounter_);
     if (bonus >= 0) {
         // Defence gauge: a small shield and four pips, one per 25% of bonus.
         const float l = bonus > 0 ? 1.0f : 0.15f;
         const Color g = LerpColor({0.25f, 0.35f, 0.45f, 1}, c, l);
         const float cx = cell.x + cell.width / 2, by = cell.y + 27;
-        Fill(gui, {cx - 3, by - 3, 6, 5}, g);
-        Fill(gui, {cx - 2, by + 2, 4, 2}, g);
+        VexMenuUi::Fill(gui, {cx - 3, by - 3, 6, 5}, g);
+        VexMenuUi::Fill(gui, {cx - 2, by + 2, 4, 2}, g);
         for (int i = 0; i < 4; ++i)
-            Fill(gui, {cx - 11 + 6 * float(i), by + 7, 4, 3}, i < bonus / 25 ? c : Color{c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.65f});
+            VexMenuUi::Fill(gui, {cx - 11 + 6 * float(i), by + 7, 4, 3}, i < bonus / 25 ? c : Color{c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.65f});
         GuiStyle tip = fleetCounter_;
         tip.normal.textColor = Color{0, 0, 0, 0};
         gui.Label(cell, GuiContent(std::string_view{}, HudText::DefenseTooltip(bonus)), tip);
@@ -394,13 +400,13 @@ void MatchHud::DrawFleetCount(Gui& gui, const Rect& cellIn, int owner, int count
 void MatchHud::DrawHudCapture(Gui& gui, const Rect& r, const Planet& p) {
     // The hold: a bar filling over five seconds, gold while attackers contest it.
     const bool contested = !p.attackers.empty();
-    const Color c = contested ? Gold : PlayerColor(p.owner);
+    const Color c = contested ? VexMenuUi::Gold : PlayerColor(p.owner);
     const float fill = std::clamp(p.captureElapsed / MatchRules::CaptureHold, 0.0f, 1.0f);
-    Fade(gui, r, 0.8f);
-    Fill(gui, {r.x + 4, r.y + 4, r.width - 8, 5}, kTrack);
-    Fill(gui, {r.x + 4, r.y + 4, (r.width - 8) * fill, 5}, c);
+    VexMenuUi::Fade(gui, r, 0.8f);
+    VexMenuUi::Fill(gui, {r.x + 4, r.y + 4, r.width - 8, 5}, kTrack);
+    VexMenuUi::Fill(gui, {r.x + 4, r.y + 4, (r.width - 8) * fill, 5}, c);
     const std::string text = HudText::Capture(p.captureElapsed, contested);
-    Text(gui, {r.x + 3, r.y + 10, r.width - 6, 18}, text, 11, contested ? Gold : Ink, false, TextAnchor::MiddleCenter);
+    VexMenuUi::Text(gui, {r.x + 3, r.y + 10, r.width - 6, 18}, text, 11, contested ? VexMenuUi::Gold : VexMenuUi::Ink, false, TextAnchor::MiddleCenter);
     Note("captureBar", r, p.localId, p.owner, c, fill, text);
 }
 
@@ -410,41 +416,41 @@ void MatchHud::DrawDefensePanel(Gui& gui) {
     if (!DefensePanelVisible()) return;
     const Rect r = DefensePanelRect();
     const Planet& s = *match_.selected;
-    GoldFrame(gui, r);
+    VexMenuUi::GoldFrame(gui, r);
     const Color saved = gui.DrawColor();
-    gui.DrawTexture({r.x + 12, r.y + 12, 32, 34}, SkillIcon(gui, kSkillShield), ScaleMode::ScaleToFit, Cyan);
+    gui.DrawTexture({r.x + 12, r.y + 12, 32, 34}, SkillIcons::Get(gui, kSkillShield), ScaleMode::ScaleToFit, VexMenuUi::Cyan);
     gui.SetColor(saved);
-    Rule(gui, {r.x + 53, r.y + 12, 1, r.height - 24});
-    Text(gui, {r.x + 65, r.y + 9, 68, 22}, "OBRONA", 14, Ink, true, TextAnchor::MiddleLeft);
+    VexMenuUi::Rule(gui, {r.x + 53, r.y + 12, 1, r.height - 24});
+    VexMenuUi::Text(gui, {r.x + 65, r.y + 9, 68, 22}, "OBRONA", 14, VexMenuUi::Ink, true, TextAnchor::MiddleLeft);
     const int bonus = match_.DefenseBonus(s);
-    Text(gui, {r.x + 134, r.y + 9, 64, 22}, "+" + std::to_string(bonus) + "%", 16, Cyan, true, TextAnchor::MiddleLeft);
+    VexMenuUi::Text(gui, {r.x + 134, r.y + 9, 64, 22}, "+" + std::to_string(bonus) + "%", 16, VexMenuUi::Cyan, true, TextAnchor::MiddleLeft);
     const std::string links = HudText::LinkCount(match_.DefenseLinkCount(s));
-    Fit(gui, {r.x + 65, r.y + 31, r.width - 73, 18}, links, 11, Muted, false, TextAnchor::MiddleLeft);
-    Note("defensePanel", r, s.localId, bonus, Gold, float(match_.DefenseLinkCount(s)), links);
+    VexMenuUi::Fit(gui, {r.x + 65, r.y + 31, r.width - 73, 18}, links, 11, VexMenuUi::Muted, false, TextAnchor::MiddleLeft);
+    Note("defensePanel", r, s.localId, bonus, VexMenuUi::Gold, float(match_.DefenseLinkCount(s)), links);
 }
 
 void MatchHud::DrawHudObjective(Gui& gui, const Rect& r) {
     const std::string& mode = match_.gameMode;
-    Fade(gui, r, 0.9f);
+    VexMenuUi::Fade(gui, r, 0.9f);
     const std::string title = HudText::ObjectiveTitle(mode, objective);
     const std::string detail = HudText::ObjectiveDetail(match_, mode, objective);
-    Fit(gui, {r.x + 12, r.y + 6, r.width - 24, 19}, title, 12, Cyan, true, TextAnchor::MiddleCenter);
-    Fit(gui, {r.x + 12, r.y + 26, r.width - 24, 22}, detail, 13, Ink, false, TextAnchor::MiddleCenter);
+    VexMenuUi::Fit(gui, {r.x + 12, r.y + 6, r.width - 24, 19}, title, 12, VexMenuUi::Cyan, true, TextAnchor::MiddleCenter);
+    VexMenuUi::Fit(gui, {r.x + 12, r.y + 26, r.width - 24, 22}, detail, 13, VexMenuUi::Ink, false, TextAnchor::MiddleCenter);
     float progress = 0;
     if (mode == "domination") {
         const float v = objective.dominationLeader > 0 ? objective.dominationElapsed : float(objective.dominationPercent);
         progress = std::clamp(v / 60, 0.0f, 1.0f);
-        Fill(gui, {r.x + 12, r.y + r.height - 5, r.width - 24, 2}, kTrack);
-        Fill(gui, {r.x + 12, r.y + r.height - 5, (r.width - 24) * progress, 2}, Cyan);
+        VexMenuUi::Fill(gui, {r.x + 12, r.y + r.height - 5, r.width - 24, 2}, kTrack);
+        VexMenuUi::Fill(gui, {r.x + 12, r.y + r.height - 5, (r.width - 24) * progress, 2}, VexMenuUi::Cyan);
     }
-    Note("objective", r, 0, 0, Cyan, progress, title + " | " + detail);
+    Note("objective", r, 0, 0, VexMenuUi::Cyan, progress, title + " | " + detail);
 }
 
 bool MatchHud::DrawHudAlarm(Gui& gui, const Rect& r) {
     const std::string text = HudText::Alarm(match_.alarmCountdown);
-    Alert(gui, r, text);
-    Note("alarm", r, match_.threatenedMother ? match_.threatenedMother->localId : 0, match_.alarmCountdown, Red, 0, text);
-    return InvisibleButton(gui, r);
+    VexMenuUi::Alert(gui, r, text);
+    Note("alarm", r, match_.threatenedMother ? match_.threatenedMother->localId : 0, match_.alarmCountdown, VexMenuUi::Red, 0, text);
+    return HudWidgets::InvisibleButton(gui, r);
 }
 
 void MatchHud::DrawStatus(Gui& gui) {
@@ -458,10 +464,10 @@ void MatchHud::DrawStatus(Gui& gui) {
     for (const auto& [shown, a] : above)
         if (shown && a.Overlaps(r)) r.y = a.Bottom() + 6;
     const bool result = match_.status == "ZWYCIĘSTWO" || match_.status == "PRZEGRANA";
-    Fade(gui, r, 0.85f);
-    Fit(gui, {r.x + 6, r.y, r.width - 12, r.height}, match_.status, result ? 16 : 12, result ? Gold : Ink, true,
+    VexMenuUi::Fade(gui, r, 0.85f);
+    VexMenuUi::Fit(gui, {r.x + 6, r.y, r.width - 12, r.height}, match_.status, result ? 16 : 12, result ? VexMenuUi::Gold : VexMenuUi::Ink, true,
         TextAnchor::MiddleCenter);
-    Note("status", r, 0, 0, result ? Gold : Ink, 0, match_.status);
+    Note("status", r, 0, 0, result ? VexMenuUi::Gold : VexMenuUi::Ink, 0, match_.status);
 }
 
 // ---- Screen-pixel overlays ---------------------------------------------------------------------
@@ -475,11 +481,11 @@ void MatchHud::DrawInterceptions(Gui& gui) {
         glm::vec2 s;
         if (!controls_.ScreenOf({k.pos.x, 0, k.pos.z}, s) || s.x < 0 || s.y < 0 || s.x > w || s.y > h) continue;
         const Rect r{s.x - 77, h - s.y - 42, 154, 34};
-        Fade(gui, r, 0.7f);
-        Text(gui, {r.x, r.y, 154, 16}, "PRZECHWYCENIE", 10, Gold, true, TextAnchor::MiddleCenter);
-        Text(gui, {r.x + 4, r.y + 15, 68, 18}, std::to_string(k.shipsA), 12, PlayerColor(k.a), true, TextAnchor::MiddleRight);
-        Text(gui, {r.x + 82, r.y + 15, 68, 18}, std::to_string(k.shipsB), 12, PlayerColor(k.b), true, TextAnchor::MiddleLeft);
-        NotePixels("interception", r, 0, k.shipsA + k.shipsB, Gold);
+        VexMenuUi::Fade(gui, r, 0.7f);
+        VexMenuUi::Text(gui, {r.x, r.y, 154, 16}, "PRZECHWYCENIE", 10, VexMenuUi::Gold, true, TextAnchor::MiddleCenter);
+        VexMenuUi::Text(gui, {r.x + 4, r.y + 15, 68, 18}, std::to_string(k.shipsA), 12, PlayerColor(k.a), true, TextAnchor::MiddleRight);
+        VexMenuUi::Text(gui, {r.x + 82, r.y + 15, 68, 18}, std::to_string(k.shipsB), 12, PlayerColor(k.b), true, TextAnchor::MiddleLeft);
+        NotePixels("interception", r, 0, k.shipsA + k.shipsB, VexMenuUi::Gold);
     }
 }
 
@@ -496,9 +502,9 @@ void MatchHud::DrawSelectionHalo(Gui& gui, const Planet& p, Color color) {
     const float h = ScreenHeight(), c = ScreenRadius(p, 0.7f), e = Even(2.3f * c);
     const Color saved = gui.DrawColor();
     const Rect square{Even(s.x - e / 2), Even(h - s.y - e / 2), e, e};
-    gui.DrawTexture(square, Halo(gui), ScaleMode::StretchToFill, color);
-    Fill(gui, {Even(s.x - 4), Even(h - s.y - c - 5), 8, 3}, color);
-    Fill(gui, {Even(s.x - 4), Even(h - s.y + c + 2), 8, 3}, color);
+    gui.DrawTexture(square, VexmoraUi::Halo(gui), ScaleMode::StretchToFill, color);
+    VexMenuUi::Fill(gui, {Even(s.x - 4), Even(h - s.y - c - 5), 8, 3}, color);
+    VexMenuUi::Fill(gui, {Even(s.x - 4), Even(h - s.y + c + 2), 8, 3}, color);
     gui.SetColor(saved);
     NotePixels("cannonTarget", square, p.localId, 0, color);
 }

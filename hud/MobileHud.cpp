@@ -7,13 +7,15 @@
 #include "engine/app/App.h"
 #include "engine/gui/Gui.h"
 #include "engine/settings/Settings.h"
-#include "hud/HudKit.h"
+#include "hud/HudWidgets.h"
+#include "ui/VexIcons.h"
+#include "ui/VexMenuUi.h"
+#include "ui/VexmoraUi.h"
 #include "hud/MatchHud.h"
 
 namespace vex {
 namespace {
 
-using namespace HudKit;
 
 const char* const kSkillNames[4] = {"Skan", "Osłona", "EMP", "Działo"};
 constexpr Color kDimSkill{0.3f, 0.38f, 0.48f, 1};
@@ -56,17 +58,17 @@ void MatchHud::DrawOrderControls(Gui& gui) {
     if (controls_.HasMobileOrder(Now())) {
         const Rect hint = HintRect();
         const std::string text = HintText();
-        Hint(gui, hint, text, 13);
-        Note("hint", hint, 0, 0, Ink, 0, text);
+        VexMenuUi::Hint(gui, hint, text, 13);
+        Note("hint", hint, 0, 0, VexMenuUi::Ink, 0, text);
         const Rect cancel{10, 389, 54, 50};
-        if (IconButton(gui, cancel, MenuIcon(gui, 7), Cyan, true, false, {})) controls_.CancelMobileOrder();
-        Note("cancel", cancel, 0, 0, Cyan);
+        if (VexMenuUi::IconButton(gui, cancel, VexMenuIcons::Get(gui, 7), VexMenuUi::Cyan, true, false, {})) controls_.CancelMobileOrder();
+        Note("cancel", cancel, 0, 0, VexMenuUi::Cyan);
     }
     if (controls_.mobileSkillPlaced) {
         const Rect use = MobileSkillConfirmRect();
         const bool valid = controls_.MobileSkillAreaValid();
-        if (Button(gui, use, "UŻYJ", true, valid, 14)) controls_.ConfirmMobileSkill();
-        Note("confirm", use, 0, valid ? 1 : 0, Gold, valid ? 1.0f : 0.0f, "UŻYJ");
+        if (VexMenuUi::Button(gui, use, "UŻYJ", true, valid, 14)) controls_.ConfirmMobileSkill();
+        Note("confirm", use, 0, valid ? 1 : 0, VexMenuUi::Gold, valid ? 1.0f : 0.0f, "UŻYJ");
     }
 }
 
@@ -77,16 +79,16 @@ void MatchHud::DrawMobileSkill(Gui& gui, const Rect& r, int kind) {
     const bool enabled = s && s->cooldown <= 0 && (!match_.training || match_.training->AllowsSkill(kind));
     const Planet* armedSource = controls_.MobileArmedSkillSource();
     const bool armed = s && s == armedSource;
-    const Color tint = armed ? Gold : enabled ? Cyan : kDimSkill;
-    if (IconButton(gui, r, SkillIcon(gui, kind), tint, enabled, false, {})) controls_.ArmSkill(s, kind);
-    if (armed) Fill(gui, {r.x + 12, r.y + r.height - 3, r.width - 24, 2}, Gold);
-    if (!touchScheme) Text(gui, {r.x + 2, r.y - 12, 16, 14}, std::to_string(kind + 1), 10, Muted, false, TextAnchor::MiddleLeft);
+    const Color tint = armed ? VexMenuUi::Gold : enabled ? VexMenuUi::Cyan : kDimSkill;
+    if (VexMenuUi::IconButton(gui, r, SkillIcons::Get(gui, kind), tint, enabled, false, {})) controls_.ArmSkill(s, kind);
+    if (armed) VexMenuUi::Fill(gui, {r.x + 12, r.y + r.height - 3, r.width - 24, 2}, VexMenuUi::Gold);
+    if (!touchScheme) VexMenuUi::Text(gui, {r.x + 2, r.y - 12, 16, 14}, std::to_string(kind + 1), 10, VexMenuUi::Muted, false, TextAnchor::MiddleLeft);
     float dial = 0;
     if (s && s->cooldown > 0) {
         // The engineer's skills come back sooner, so his dial runs over a shorter cycle.
         const float duration = match_.CommanderFor(s->owner) == 2 ? 18.0f : 20.0f;
-        Cooldown(gui, {r.x + 5, r.y + 2, r.width - 10, r.height - 4}, s->cooldown, duration, 11);
-        dial = float(CooldownStep(s->cooldown, duration));
+        VexMenuUi::Cooldown(gui, {r.x + 5, r.y + 2, r.width - 10, r.height - 4}, s->cooldown, duration, 11);
+        dial = float(VexMenuUi::CooldownStep(s->cooldown, duration));
     }
     // value: kind; fill: 1 enabled; text: armed / ready / cooling / none, with the dial step.
     const std::string state = !s ? "none" : armed ? "armed" : s->cooldown > 0 ? "cooldown " + std::to_string(int(dial)) : enabled ? "ready" : "locked";
@@ -98,7 +100,7 @@ void MatchHud::DrawConfirmationStroke(Gui& gui, glm::vec2 start, glm::vec2 end, 
     const glm::vec2 d = end - start;
     const float degrees = std::atan2(d.y, d.x) * 57.29578f;
     gui.SetMatrix(saved * GuiMatrix::Translation(start.x, start.y) * GuiMatrix::Rotation(degrees));
-    Fill(gui, {0, -2, glm::length(d), 4}, color);
+    VexMenuUi::Fill(gui, {0, -2, glm::length(d), 4}, color);
     gui.SetMatrix(saved);
 }
 
@@ -108,7 +110,7 @@ void MatchHud::DrawMobileSkillMarker(Gui& gui) {
     glm::vec2 p;
     if (!MobileWorldLabel(controls_.mobileSkillCenter, p)) return;
     const bool valid = controls_.MobileSkillAreaValid();
-    const Color color = valid ? Gold : Red;
+    const Color color = valid ? VexMenuUi::Gold : VexMenuUi::Red;
     float radius = 32;
     if (touchScheme) {
         radius = 52;
@@ -117,14 +119,14 @@ void MatchHud::DrawMobileSkillMarker(Gui& gui) {
     }
     const Color saved = gui.DrawColor();
     const Rect circle{p.x - radius, p.y - radius, 2 * radius, 2 * radius};
-    gui.DrawTexture(circle, ConfirmCircle(gui), ScaleMode::StretchToFill, color);
+    gui.DrawTexture(circle, HudWidgets::ConfirmCircle(gui), ScaleMode::StretchToFill, color);
     if (valid) {
         // A check mark: tap inside to confirm.
         DrawConfirmationStroke(gui, {p.x - 12, p.y}, {p.x - 3, p.y + 9}, color);
         DrawConfirmationStroke(gui, {p.x - 3, p.y + 9}, {p.x + 15, p.y - 11}, color);
     } else {
-        Fill(gui, {p.x - 2, p.y - 10, 4, 14}, color);
-        Fill(gui, {p.x - 2, p.y + 8, 4, 4}, color);
+        VexMenuUi::Fill(gui, {p.x - 2, p.y - 10, 4, 14}, color);
+        VexMenuUi::Fill(gui, {p.x - 2, p.y + 8, 4, 4}, color);
     }
     gui.SetColor(saved);
     Note("skillMarker", circle, controls_.mobileSkillSource->localId, controls_.mobileSkillKind, color, valid ? 1.0f : 0.0f);
@@ -134,9 +136,9 @@ void MatchHud::DrawMobileSkillMarker(Gui& gui) {
 
 void MatchHud::DrawMobilePlayers(Gui& gui) {
     const Rect r = MobilePlayersRect();
-    Fade(gui, r, 0.85f);
-    Text(gui, {r.x + 10, r.y, r.width - 20, 18}, "FLOTA", 10, Muted, true, TextAnchor::MiddleLeft);
-    Note("players", r, 0, 0, Muted);
+    VexMenuUi::Fade(gui, r, 0.85f);
+    VexMenuUi::Text(gui, {r.x + 10, r.y, r.width - 20, 18}, "FLOTA", 10, VexMenuUi::Muted, true, TextAnchor::MiddleLeft);
+    Note("players", r, 0, 0, VexMenuUi::Muted);
     int a = 0;
     for (int o = 1; o <= kMaxPlayers; ++o) {
         bool exists = false;
@@ -153,20 +155,20 @@ void MatchHud::DrawMobilePlayers(Gui& gui) {
 
 void MatchHud::DrawHudPlayerRow(Gui& gui, const Rect& r, int owner, int fontSize) {
     const bool alive = match_.alive[std::clamp(owner, 0, kMaxPlayers)];
-    const Color c = alive ? PlayerColor(owner) : Muted;
-    if (owner == match_.localPlayer) Fill(gui, {r.x + 4, r.y + 2, r.width - 8, r.height - 4}, {0.12f, 0.3f, 0.4f, 0.22f});
-    Fill(gui, {r.x + 10, r.y + r.height / 2 - 4, 3, 8}, c);
+    const Color c = alive ? PlayerColor(owner) : VexMenuUi::Muted;
+    if (owner == match_.localPlayer) VexMenuUi::Fill(gui, {r.x + 4, r.y + 2, r.width - 8, r.height - 4}, {0.12f, 0.3f, 0.4f, 0.22f});
+    VexMenuUi::Fill(gui, {r.x + 10, r.y + r.height / 2 - 4, 3, 8}, c);
     if (hooks.drawPortrait) hooks.drawPortrait({r.x + 18, r.y + 2, (r.height - 4) * 0.75f, r.height - 4}, owner);
     const std::string name = HudText::PlayerName(match_, owner);
-    Fit(gui, {r.x + 39, r.y, r.width - 105, r.height}, name, fontSize, c, true, TextAnchor::MiddleLeft);
+    VexMenuUi::Fit(gui, {r.x + 39, r.y, r.width - 105, r.height}, name, fontSize, c, true, TextAnchor::MiddleLeft);
     const std::string total = alive ? std::to_string(match_.TotalShips(owner)) : "—";
-    Fit(gui, {r.x + r.width - 62, r.y, 48, r.height}, total, fontSize, Ink, true, TextAnchor::MiddleRight);
+    VexMenuUi::Fit(gui, {r.x + r.width - 62, r.y, 48, r.height}, total, fontSize, VexMenuUi::Ink, true, TextAnchor::MiddleRight);
     Note("player", r, 0, owner, c, alive ? 1.0f : 0.0f, name + " | " + total);
 }
 
 bool MatchHud::MobileNavigationButton(Gui& gui, const Rect& r, int kind) {
-    const bool clicked = IconButton(gui, r, NavigationIcon(gui, kind), Cyan, true, true, kind == 0 ? "Pokaż planetę matkę" : "Menu meczu");
-    Note(kind == 0 ? "motherButton" : "menuButton", r, 0, kind, Cyan);
+    const bool clicked = VexMenuUi::IconButton(gui, r, MobileNavigationIcons::Get(gui, kind), VexMenuUi::Cyan, true, true, kind == 0 ? "Pokaż planetę matkę" : "Menu meczu");
+    Note(kind == 0 ? "motherButton" : "menuButton", r, 0, kind, VexMenuUi::Cyan);
     return clicked;
 }
 
@@ -184,57 +186,57 @@ void MatchHud::DrawMatchPause(Gui& gui) {
 void MatchHud::DrawMobilePause(Gui& gui, float w) {
     const Rect safe = MobileSafe();
     const float scale = MobileScale(), sh = ScreenHeight();
-    Fill(gui, {-safe.x / scale, -(sh - (safe.y + safe.height)) / scale, ScreenWidth() / scale, sh / scale},
+    VexMenuUi::Fill(gui, {-safe.x / scale, -(sh - (safe.y + safe.height)) / scale, ScreenWidth() / scale, sh / scale},
          {0.012f, 0.023f, 0.048f, 0.9f});
     const float x0 = w / 2 - 220, x1 = x0 + 24;
     const Rect card{x0, 50, 440, 350};
-    Card(gui, card);
+    VexMenuUi::Card(gui, card);
     Note("pauseMenu", card);
-    Text(gui, {x1, 66, 392, 18}, "VEXMORA", 11, Gold, true, TextAnchor::MiddleLeft);
-    Text(gui, {x1, 90, 392, 34}, "Menu meczu", 26, Ink, true, TextAnchor::MiddleLeft);
-    Text(gui, {x1, 131, 392, 36}, "Rozgrywka nadal trwa. Wróć do floty, kiedy będziesz gotowy.", 14, Muted, false,
+    VexMenuUi::Text(gui, {x1, 66, 392, 18}, "VEXMORA", 11, VexMenuUi::Gold, true, TextAnchor::MiddleLeft);
+    VexMenuUi::Text(gui, {x1, 90, 392, 34}, "Menu meczu", 26, VexMenuUi::Ink, true, TextAnchor::MiddleLeft);
+    VexMenuUi::Text(gui, {x1, 131, 392, 36}, "Rozgrywka nadal trwa. Wróć do floty, kiedy będziesz gotowy.", 14, VexMenuUi::Muted, false,
          TextAnchor::UpperLeft, true);
     const Rect back{x1, 183, 392, 48};
-    if (Button(gui, back, "WRÓĆ DO GRY", true, true, 14)) controls_.mobileMenu = false;
-    Note("resume", back, 0, 0, Gold, 0, "WRÓĆ DO GRY");
+    if (VexMenuUi::Button(gui, back, "WRÓĆ DO GRY", true, true, 14)) controls_.mobileMenu = false;
+    Note("resume", back, 0, 0, VexMenuUi::Gold, 0, "WRÓĆ DO GRY");
     const bool music = bool(hooks.musicCaption);
     if (touchScheme) {
         const Rect vibrate{x1, 243, 188, 44};
         const std::string caption = std::string("Wibracje: ") + (mobileVibrate ? "włączone" : "wyłączone");
-        if (Button(gui, vibrate, caption, false, true, 14)) {
+        if (VexMenuUi::Button(gui, vibrate, caption, false, true, 14)) {
             mobileVibrate = !mobileVibrate;
             if (hooks.settings) {
                 hooks.settings->SetInt("VexVibrate", mobileVibrate ? 1 : 0);
                 hooks.settings->Save();
             }
         }
-        Note("vibrate", vibrate, 0, mobileVibrate ? 1 : 0, Ink, 0, caption);
+        Note("vibrate", vibrate, 0, mobileVibrate ? 1 : 0, VexMenuUi::Ink, 0, caption);
         if (music) {
             const Rect m{x0 + 228, 243, 188, 44};
             const std::string c = hooks.musicCaption();
-            if (Button(gui, m, c, false, true, 14) && hooks.cycleMusic) hooks.cycleMusic();
-            Note("music", m, 0, 0, Ink, 0, c);
+            if (VexMenuUi::Button(gui, m, c, false, true, 14) && hooks.cycleMusic) hooks.cycleMusic();
+            Note("music", m, 0, 0, VexMenuUi::Ink, 0, c);
         }
     } else {
         if (music) {
             const Rect m{x1, 243, 392, 38};
             const std::string c = hooks.musicCaption();
-            if (Button(gui, m, c, false, true, 14) && hooks.cycleMusic) hooks.cycleMusic();
-            Note("music", m, 0, 0, Ink, 0, c);
+            if (VexMenuUi::Button(gui, m, c, false, true, 14) && hooks.cycleMusic) hooks.cycleMusic();
+            Note("music", m, 0, 0, VexMenuUi::Ink, 0, c);
         }
         const Rect keys{x1, 284, 392, 17};
         const char* help = "WASD · mapa     Home · matka     1–4 · umiejętności";
-        Text(gui, keys, help, 11, Muted, false, TextAnchor::MiddleCenter);
-        Note("keyHelp", keys, 0, 0, Muted, 0, help);
+        VexMenuUi::Text(gui, keys, help, 11, VexMenuUi::Muted, false, TextAnchor::MiddleCenter);
+        Note("keyHelp", keys, 0, 0, VexMenuUi::Muted, 0, help);
     }
-    Rule(gui, {x1, 304, 392, 1});
+    VexMenuUi::Rule(gui, {x1, 304, 392, 1});
     const Rect leave{x1, 325, 392, 44};
     // Leaving needs somewhere to go back to: without a main menu the button stays disabled.
-    if (Button(gui, leave, "OPUŚĆ MECZ", false, bool(hooks.leaveMatch), 14)) {
+    if (VexMenuUi::Button(gui, leave, "OPUŚĆ MECZ", false, bool(hooks.leaveMatch), 14)) {
         controls_.mobileMenu = false;
         if (hooks.leaveMatch) hooks.leaveMatch();
     }
-    Note("leave", leave, 0, hooks.leaveMatch ? 1 : 0, Ink, 0, "OPUŚĆ MECZ");
+    Note("leave", leave, 0, hooks.leaveMatch ? 1 : 0, VexMenuUi::Ink, 0, "OPUŚĆ MECZ");
 }
 
 // ---- Hit test ----------------------------------------------------------------------------------

@@ -9,7 +9,9 @@
 #include "control/VexmoraCamera.h"
 #include "engine/gui/Gui.h"
 #include "engine/scene/Scene.h"
+#include "hud/HudWidgets.h"
 #include "hud/MatchHud.h"
+#include "ui/VexMenuUi.h"
 
 namespace vex::test {
 
@@ -48,6 +50,11 @@ protected:
         controls = std::make_unique<MapControls>(match, *nav);
         hud = std::make_unique<MatchHud>(match, *controls);
         match.RefreshVisibility();
+    }
+
+    void TearDown() override {
+        VexMenuUi::Release(gui);
+        HudWidgets::Forget(gui);
     }
 
     // One GUI pass with the given pointer input (GUI pixels, y down).

@@ -1,7 +1,10 @@
 #include <filesystem>
 
 #include "engine/settings/Settings.h"
-#include "hud/HudKit.h"
+#include "hud/HudWidgets.h"
+#include "ui/VexIcons.h"
+#include "ui/VexMenuUi.h"
+#include "ui/VexmoraUi.h"
 #include "hud/tests/HudFixture.h"
 
 namespace vex {
@@ -139,7 +142,7 @@ TEST_F(HudDraw, HaloCaptureBarAndEmpLabelUnderThePlanet) {
     Frame();
     ASSERT_TRUE(Find("captureBar"));
     EXPECT_EQ(Find("captureBar")->text, "Przejmowanie wstrzymane");
-    EXPECT_TRUE(Near(Find("captureBar")->color, HudKit::Gold));
+    EXPECT_TRUE(Near(Find("captureBar")->color, VexMenuUi::Gold));
     // An EMP block: its label moves below the capture bar while the bar shows.
     neutral->empBlockedUntil[1] = match.time + 3.5;
     Frame();
@@ -175,7 +178,7 @@ TEST_F(HudDraw, SkillBarShowsSourcesCooldownsAndArming) {
     Frame();
     auto skills = All("skill");
     ASSERT_EQ(skills.size(), 4u);
-    EXPECT_TRUE(Near(skills[0].color, HudKit::Cyan));
+    EXPECT_TRUE(Near(skills[0].color, VexMenuUi::Cyan));
     EXPECT_EQ(skills[0].text, "ready");
     EXPECT_EQ(skills[2].text, "none");  // no EMP planet of ours
     EXPECT_TRUE(Near(skills[2].color, {0.3f, 0.38f, 0.48f, 1}));
@@ -188,9 +191,9 @@ TEST_F(HudDraw, SkillBarShowsSourcesCooldownsAndArming) {
     match.matchCommanders[1] = 2;
     Frame();
     EXPECT_EQ(All("skill")[0].text, "cooldown 10");
-    EXPECT_EQ(HudKit::CooldownStep(0, 20), 0);
-    EXPECT_EQ(HudKit::CooldownStep(30, 20), 20);
-    EXPECT_EQ(HudKit::CooldownStep(0.01f, 20), 1);
+    EXPECT_EQ(VexMenuUi::CooldownStep(0, 20), 0);
+    EXPECT_EQ(VexMenuUi::CooldownStep(30, 20), 20);
+    EXPECT_EQ(VexMenuUi::CooldownStep(0.01f, 20), 1);
     // Clicking a ready button arms its skill; the button turns gold.
     mother->cooldown = 0;
     const Rect shieldButton = hud->SkillButtonRect(1);
@@ -198,7 +201,7 @@ TEST_F(HudDraw, SkillBarShowsSourcesCooldownsAndArming) {
     EXPECT_EQ(match.shieldSource, shield);
     Frame();
     EXPECT_EQ(All("skill")[1].text, "armed");
-    EXPECT_TRUE(Near(All("skill")[1].color, HudKit::Gold));
+    EXPECT_TRUE(Near(All("skill")[1].color, VexMenuUi::Gold));
 }
 
 TEST_F(HudDraw, SkillAreaMarkerAndUseButton) {
@@ -217,7 +220,7 @@ TEST_F(HudDraw, SkillAreaMarkerAndUseButton) {
         const MatchHud::Element* m = Find("skillMarker");
         ASSERT_TRUE(m);
         EXPECT_EQ(m->rect.width, s.side);
-        EXPECT_TRUE(Near(m->color, HudKit::Gold));
+        EXPECT_TRUE(Near(m->color, VexMenuUi::Gold));
         ASSERT_TRUE(Find("confirm"));
         EXPECT_EQ(Find("confirm")->value, 1);
     }
@@ -230,7 +233,7 @@ TEST_F(HudDraw, SkillAreaMarkerAndUseButton) {
     controls->mobileSkillCenter = {3, 0, 40};
     Frame();
     ASSERT_TRUE(Find("skillMarker"));
-    EXPECT_TRUE(Near(Find("skillMarker")->color, HudKit::Red));
+    EXPECT_TRUE(Near(Find("skillMarker")->color, VexMenuUi::Red));
     EXPECT_EQ(Find("confirm")->value, 0);
     const Rect use = hud->MobileSkillConfirmRect();
     Click(use.x + 60, use.y + 25);
