@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "art/SpaceArt.h"
+#include "art/portraits/CommanderPortraits.h"
 #include "art/effects/FlightPath.h"
 #include "art/effects/MatchEffects.h"
 #include "common/PerlinNoise.h"
@@ -142,6 +143,7 @@ void VexmoraGame::Start() {
     hud_->touchScheme = options.mobileControls;
     controls_->uiAt = [this](glm::vec2 p) { return hud_->HitTest(p); };
     controls_->planetBadge = [this](const Planet& p, int c) { return hud_->MobilePlanetBadge(p, c); };  // fingers hit badges first
+    hud_->hooks.drawPortrait = [this](const Rect& r, int owner) { DrawCosmeticPortrait(r, 0, match.CommanderFor(owner)); };  // player rows: portrait in the plain frame until loadouts exist
     if (app && options.mobileControls) InitializeMobile(*app, nullptr, *controls_);  // the touch scheme's platform set-up
     effects_ = GetNode().AddComponent<MatchEffects>(match);  // match effects, fed below
     started_ = true;
