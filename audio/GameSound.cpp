@@ -1,0 +1,33 @@
+#include "audio/GameSound.h"
+
+#include "audio/MotherAlarm.h"
+#include "audio/VexMusic.h"
+#include "engine/scene/Node.h"
+#include "engine/settings/Settings.h"
+#include "match/Match.h"
+
+namespace vex {
+
+GameSound::GameSound(Node& gameNode, Settings* settings) {
+    if (!settings) {
+        ownSettings_ = std::make_unique<Settings>(Settings::DefaultPath());
+        settings = ownSettings_.get();
+    }
+    motherAlarm = gameNode.GetComponent<MotherAlarm>();
+    if (!motherAlarm) motherAlarm = gameNode.AddComponent<MotherAlarm>();
+    music = gameNode.GetComponent<VexMusic>();
+    if (!music) music = gameNode.AddComponent<VexMusic>(settings);
+}
+
+GameSound::~GameSound() = default;
+
+void GameSound::Frame(const Match& match) {
+    sounds_.Play(match, match.events);
+    motherAlarm->SetThreat(match.alarmThreat);
+    motherAlarm->SetCaptureSeconds(match.alarmCountdown);
+    const bool inMatch = match.running && !match.mainMenu && !match.lobbyOpen && !match.resultsOpen;
+    // No intro splash yet: the music may start as soon as the player touches a key.
+    music->SetContext(inMatch, motherAlarm->Active(), false);
+}
+
+}  // namespace vex

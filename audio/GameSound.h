@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "audio/MatchSounds.h"
+
+namespace vex {
+
+class Match;
+class MotherAlarm;
+class Node;
+class Settings;
+class VexMusic;
+
+// What the game component needs for sound, behind one call a frame: the cues of the match's
+// events, the mother alarm following the rules' threat, and the music following the match.
+class GameSound {
+public:
+    // Adds the mother alarm and the music to the game's node. Without shared settings the
+    // player's stored settings file is opened here for the music level.
+    explicit GameSound(Node& gameNode, Settings* settings = nullptr);
+    ~GameSound();
+    GameSound(const GameSound&) = delete;
+    GameSound& operator=(const GameSound&) = delete;
+
+    // Before the frame's events are cleared.
+    void Frame(const Match& match);
+
+    MotherAlarm* motherAlarm = nullptr;
+    VexMusic* music = nullptr;
+
+private:
+    std::unique_ptr<Settings> ownSettings_;
+    MatchSounds sounds_;
+};
+
+}  // namespace vex
