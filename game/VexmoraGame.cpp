@@ -8,6 +8,7 @@
 #include "art/portraits/CommanderPortraits.h"
 #include "art/effects/FlightPath.h"
 #include "art/effects/MatchEffects.h"
+#include "audio/GameSound.h"
 #include "common/PerlinNoise.h"
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
@@ -146,6 +147,7 @@ void VexmoraGame::Start() {
     hud_->hooks.drawPortrait = [this](const Rect& r, int owner) { DrawCosmeticPortrait(r, 0, match.CommanderFor(owner)); };  // player rows: portrait in the plain frame until loadouts exist
     if (app && options.mobileControls) InitializeMobile(*app, nullptr, *controls_);  // the touch scheme's platform set-up
     effects_ = GetNode().AddComponent<MatchEffects>(match);  // match effects, fed below
+    sound_ = std::make_unique<GameSound>(GetNode());  // mother alarm and music; fed in DrainEvents
     started_ = true;
     StartMatch(options.seed);
 }
@@ -354,6 +356,7 @@ void VexmoraGame::OnDestroy() {
 }
 
 void VexmoraGame::DrainEvents() {
+    if (sound_) sound_->Frame(match);  // cues of these events, alarm threat, music context
     for (const MatchEvent& e : match.events) {
         if (effects_) effects_->HandleEvent(e);  // effects of skills, salvos and interceptions
         switch (e.kind) {

@@ -19,6 +19,7 @@ namespace vex {
 class VexmoraCamera;
 class MatchHud;
 class MatchEffects;
+class GameSound;
 
 // What the command line asked of the game.
 struct GameOptions {
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<VexDefenseLinkMesh> defenseMesh;
     std::unique_ptr<MatchHud> hud_;
     MatchEffects* effects_ = nullptr;  // trails, tracers, salvos, skill effects, domes, rings
+    std::unique_ptr<GameSound> sound_;  // effect cues, mother alarm, music
     int battleFires_ = 0;
     int captures_ = 0;
     bool started_ = false;
