@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <filesystem>
+
 #include "common/PerlinNoise.h"
 #include "common/Random.h"
+#include "engine/render/Image.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
@@ -157,7 +161,20 @@ std::shared_ptr<Mesh> SpaceArt::StarFieldMesh() {
     return mesh;
 }
 
-Node* SpaceArt::Backdrop(Scene& scene) {
+TexturePtr SpaceArt::NebulaAsset(const std::string& assetDir) {
+    if (assetDir.empty()) return nullptr;
+    const std::string path = assetDir + "/Art/Nebula-v2.png";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    Image image;
+    if (!LoadImageFile(path, image)) return nullptr;  // an unreadable picture: the generated one serves
+    auto tex = TextureFromImage(image, "Nebula-v2");
+    tex->SetFilter(TextureFilter::Bilinear);
+    tex->SetWrap(TextureWrap::Clamp);
+    return tex;
+}
+
+Node* SpaceArt::Backdrop(Scene& scene, const std::string& assetDir) {
     Node* root = scene.CreateNode("Space backdrop");
     Node* nebula = scene.CreateNode("Nebula", root);
     nebula->SetLocalPosition({0, -8, 0});
@@ -166,7 +183,8 @@ Node* SpaceArt::Backdrop(Scene& scene) {
     nebula->SetLocalScale(95);
     auto nebulaMat = Material::Create("Vexmora/Backdrop");
     nebulaMat->name = "Nebula";
-    nebulaMat->SetMainTexture(ProceduralNebula());
+    TexturePtr painted = NebulaAsset(assetDir);
+    nebulaMat->SetMainTexture(painted ? painted : ProceduralNebula());
     nebulaMat->cull = CullMode::Off;
     nebula->AddComponent<MeshRenderer>(PrimitiveMesh(PrimitiveShape::Quad), nebulaMat);
 
@@ -178,6 +196,20 @@ Node* SpaceArt::Backdrop(Scene& scene) {
     stars->AddComponent<MeshRenderer>(StarFieldMesh(), starMat);
     return root;
 }
+
+void SpaceArt::Release(Node*& node) {
+    if (node && !node->DestroyPending()) node->Destroy();
+    node = nullptr;
+}
+
+void SpaceArt::Release(Component*& component) {
+    if (component && !component->DestroyPending()) component->Destroy();
+    component = nullptr;
+}
+
+void SpaceArt::Release(MaterialPtr& material) { material.reset(); }
+void SpaceArt::Release(std::shared_ptr<Mesh>& mesh) { mesh.reset(); }
+void SpaceArt::Release(TexturePtr& texture) { texture.reset(); }
 
 int ArtShipCount(int ships) {
     if (ships <= 0) return 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -9,6 +10,7 @@ namespace vex {
 
 class Scene;
 class Node;
+class Component;
 
 // Everything in space is generated here the first time it is needed: the planet sphere, the
 // twin-engine fighter and the backdrop. The meshes are shared by every body and never change.
@@ -22,8 +24,20 @@ std::shared_ptr<Mesh> FighterMesh();
 TexturePtr ProceduralNebula(int size = 512);
 // 1250 small squares just above the nebula, drawn from a generator seeded with 43.
 std::shared_ptr<Mesh> StarFieldMesh();
-// Builds "Space backdrop" with the nebula and the stars. Returns the root.
-Node* Backdrop(Scene& scene);
+// The painted nebula "Art/Nebula-v2" under the asset folder when one ships (PNG), else null.
+TexturePtr NebulaAsset(const std::string& assetDir);
+// Builds "Space backdrop" with the nebula (the painted one when it ships, else the generated
+// one) and the stars. Returns the root.
+Node* Backdrop(Scene& scene, const std::string& assetDir = {});
+
+// The one way generated objects are let go: a node or component still standing is destroyed
+// (at the end of the frame, as the scene does it); meshes, materials and textures are dropped
+// by this owner and freed with their last user. Null or already released: nothing happens.
+void Release(Node*& node);
+void Release(Component*& component);
+void Release(MaterialPtr& material);
+void Release(std::shared_ptr<Mesh>& mesh);
+void Release(TexturePtr& texture);
 
 }  // namespace SpaceArt
 

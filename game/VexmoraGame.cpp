@@ -76,6 +76,19 @@ void VexmoraGame::DrawRing(LineRenderer& line, const glm::vec3& c, float radius)
     }
 }
 
+Node* VexmoraGame::MakeBody(const std::string& name, PrimitiveShape shape, const glm::vec3& position, float size, int owner) {
+    Node* n = GetScene().CreateNode(name);
+    n->SetPosition(position);
+    n->SetLocalScale(size);
+    if (shape == PrimitiveShape::Cube) {
+        auto* r = n->AddComponent<MeshRenderer>(PrimitiveMesh(shape), FighterMaterial(owner));
+        if (effects_) effects_->RegisterShip(*n, *r);  // engine trails
+    } else {
+        n->AddComponent<MeshRenderer>(PrimitiveMesh(shape), material);
+    }
+    return n;
+}
+
 MaterialPtr VexmoraGame::FighterMaterial(int owner) {
     owner = std::clamp(owner, 0, kMaxPlayers);
     auto& m = fighterMaterials_[owner];
@@ -104,7 +117,7 @@ void VexmoraGame::Start() {
     lineMaterial_->name = "Sprite lines";
     lineMaterial_->MakeTransparent();
     lineMaterial_->cull = CullMode::Off;
-    SpaceArt::Backdrop(scene);
+    SpaceArt::Backdrop(scene, app ? app->AssetDir() : std::string());
     // A shader asset that fails to build leaves its bodies undrawn: say which and why.
     for (const MaterialPtr& m : {material, atmosphereMaterial_, lineMaterial_})
         if (!m->Valid() && ShaderLibrary::Global())
@@ -187,8 +200,9 @@ void VexmoraGame::BuildPlanetViews() {
         Planet& p = *up;
         PlanetView v;
         v.planet = &p;
-        v.body = scene.CreateNode(p.name);
-        v.renderer = v.body->AddComponent<MeshRenderer>(sphere, material);
+        v.body = MakeBody(p.name, PrimitiveShape::Sphere, ToGlm(p.pos), p.size, p.owner);
+        v.renderer = v.body->GetComponent<MeshRenderer>();
+        v.renderer->mesh = sphere;
         v.baseTurn = std::fmod(p.pos.x * 47 + p.pos.z * 31, 360.0f);
         v.seed = PlanetSeed(p.pos.x, p.pos.z);
         v.biome = PlanetBiome(p.pos.x, p.pos.z);
@@ -351,8 +365,9 @@ void VexmoraGame::OnPause(bool paused) {
 }
 
 void VexmoraGame::OnDestroy() {
-    for (auto& m : fighterMaterials_) m.reset();
-    material.reset();
+    ClearDefenseLinks();
+    for (auto& m : fighterMaterials_) SpaceArt::Release(m);
+    SpaceArt::Release(material);
 }
 
 void VexmoraGame::DrainEvents() {
@@ -437,10 +452,11 @@ void VexmoraGame::UpdateTracers(float dt) {
 
 Node* VexmoraGame::NextFighter(int owner) {
     if (fightersUsed_ == fighterPool_.size()) {
-        Node* n = GetScene().CreateNode("Orbiting fighter");
-        fighterRenderers_.push_back(n->AddComponent<MeshRenderer>(SpaceArt::FighterMesh(), FighterMaterial(owner)));
+        Node* n = MakeBody("Orbiting fighter", PrimitiveShape::Cube, glm::vec3(0.0f), kFighterScale, owner);
+        auto* r = n->GetComponent<MeshRenderer>();
+        r->mesh = SpaceArt::FighterMesh();
+        fighterRenderers_.push_back(r);
         fighterPool_.push_back(n);
-        if (effects_) effects_->RegisterShip(*n, *fighterRenderers_.back());  // engine trails
     }
     Node* n = fighterPool_[fightersUsed_];
     MeshRenderer* r = fighterRenderers_[fightersUsed_];

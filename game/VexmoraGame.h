@@ -11,6 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/scene/Component.h"
 #include "control/ClientMatch.h"
 
@@ -54,6 +55,9 @@ public:
     // A hidden closed line of 64 points, 0.08 wide, in a plain sprite material.
     LineRenderer* MakeRing(const std::string& name, const Color& color);
     static void DrawRing(LineRenderer& line, const glm::vec3& centre, float radius);
+    // A new body: a sphere in the shared planet material, or a cube in the owner's fighter
+    // material registered for engine trails; callers swap in the planet or fighter mesh.
+    Node* MakeBody(const std::string& name, PrimitiveShape shape, const glm::vec3& position, float size, int owner);
     MaterialPtr FighterMaterial(int owner);
     Color PlayerColor(int owner) const;
 

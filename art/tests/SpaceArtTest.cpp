@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "art/SpaceArt.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace vex {
 namespace {
@@ -72,6 +78,60 @@ TEST(Backdrop, StarsAndNebulaAreGeneratedReproducibly) {
     int blueish = 0;
     for (const auto& c : tex->Pixels()) blueish += c.b >= c.g;
     EXPECT_EQ(blueish, 64 * 64);  // a dark blue field, never green
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+TEST(Backdrop, APaintedNebulaIsUsedWhenItShipsAndAnUnreadableOneIsNot) {
+    const std::string dir = ::testing::TempDir() + "/vex-nebula-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+    std::filesystem::create_directories(dir + "/Art");
+    EXPECT_EQ(SpaceArt::NebulaAsset(""), nullptr);
+    EXPECT_EQ(SpaceArt::NebulaAsset(dir), nullptr);  // none ships: the generated one serves
+    Image img;
+    img.width = 4;
+    img.height = 2;
+    img.pixels.assign(8, Color32{10, 20, 90, 255});
+    ASSERT_TRUE(WritePng(dir + "/Art/Nebula-v2.png", img));
+    auto tex = SpaceArt::NebulaAsset(dir);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->Width(), 4);
+    EXPECT_EQ(tex->Height(), 2);
+    std::ofstream(dir + "/Art/Nebula-v2.png", std::ios::trunc) << "not a picture";
+    EXPECT_EQ(SpaceArt::NebulaAsset(dir), nullptr);
+    // The backdrop is built either way, with the generated nebula as its texture.
+    Scene scene;
+    Node* root = SpaceArt::Backdrop(scene, dir);
+    ASSERT_NE(root, nullptr);
+    Node* nebula = root->FindChild("Nebula");
+    ASSERT_NE(nebula, nullptr);
+    auto tex2 = nebula->GetComponent<MeshRenderer>()->material->GetTexture("_MainTex");
+    ASSERT_NE(tex2, nullptr);
+    EXPECT_EQ(tex2->Width(), 512);
+    EXPECT_NE(root->FindChild("Stars"), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Release, LetsGoOfWhatStillStandsAndIgnoresWhatIsGone) {
+    Scene scene;
+    Node* node = scene.CreateNode("Effect");
+    Node* kept = node;
+    SpaceArt::Release(node);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_TRUE(kept->DestroyPending());
+    SpaceArt::Release(node);  // already released: nothing happens
+    Node* none = nullptr;
+    SpaceArt::Release(none);
+    auto mesh = std::make_shared<Mesh>("m");
+    std::weak_ptr<Mesh> watch = mesh;
+    SpaceArt::Release(mesh);
+    EXPECT_TRUE(watch.expired());
+    MaterialPtr mat;
+    SpaceArt::Release(mat);  // null: nothing happens
+    EXPECT_EQ(mat, nullptr);
 }
 
 }  // namespace

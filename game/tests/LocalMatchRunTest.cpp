@@ -268,6 +268,14 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     for (auto sp : end["screenPlanets"].get_array())
         if (int64_t(sp["id"].get_int64()) == kTarget) EXPECT_EQ(int64_t(sp["displayOwner"].get_int64()), 1);
     EXPECT_EQ(bool(end["mobileControls"].get_bool()), touch);
+    // The taken planet lies 6 from the mother: the two now show a defense link.
+    bool linked = false;
+    for (auto r : end["defenseLinks"]["routes"].get_array())
+        if (int64_t(r["a"].get_int64()) == kMother && int64_t(r["b"].get_int64()) == kTarget)
+            linked = bool(r["active"].get_bool()) && double(r["opacity"].get_double()) == 1.0;
+    EXPECT_TRUE(linked);
+    EXPECT_TRUE(bool(end["defenseLinks"]["meshShown"].get_bool()));
+    EXPECT_GE(int64_t(end["defenseLinks"]["drawn"].get_int64()), 1);
 
     // The picture of the hold shows the capture bar filling in the captor's blue.
     simdjson::dom::element mid = Load(Path("t500.json"))["app"];

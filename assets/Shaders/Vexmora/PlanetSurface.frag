@@ -57,7 +57,7 @@ struct Surface {
 Surface Ocean(vec3 p, float h, float d) {
     float land = smoothstep(0.6, 0.63, h);
     Surface s;
-    s.lum = mix(0.42 + 0.12 * d, 0.88 + 0.12 * d, land);
+    s.lum = mix(0.3 + 0.12 * d, 0.8 + 0.15 * d, land);
     s.palette = mix(vec3(0.2, 0.42, 0.85), vec3(0.55, 0.75, 0.45), land);
     s.wet = 1.0 - land;
     s.glow = 0.0;
@@ -70,7 +70,7 @@ Surface Continents(vec3 p, float h, float d) {
     float cap = smoothstep(0.72, 0.8, abs(p.y) + 0.12 * (d - 0.5));
     float ridge = 1.0 - abs(2.0 * fbm(p * 4.0 + 3.0) - 1.0);
     Surface s;
-    s.lum = mix(0.4 + 0.1 * d, 0.7 + 0.3 * ridge * d, land);
+    s.lum = mix(0.3 + 0.1 * d, 0.6 + 0.35 * ridge * d, land);
     s.lum = mix(s.lum, 1.05, cap);
     s.palette = mix(mix(vec3(0.2, 0.4, 0.8), vec3(0.45, 0.7, 0.35), land), vec3(0.95), cap);
     s.wet = (1.0 - land) * (1.0 - cap);
@@ -135,7 +135,9 @@ void main() {
 
     // Clouds drift slowly over the turning world and drop a faint shadow.
     vec3 drift = vec3(vex_Time.x * 0.015, 0.0, -vex_Time.x * 0.01);
-    float cloud = smoothstep(0.55, 0.75, fbm(p * 2.4 + o * 0.7 + drift + 13.0)) * s.clouds;
+    // Stretched along the latitudes, as winds draw them.
+    vec3 cp = vec3(p.x * 2.2, p.y * 6.0, p.z * 2.2) + o * 0.7 + drift + 13.0;
+    float cloud = smoothstep(0.56, 0.78, fbm(cp + 0.6 * fbm(p * 3.0 + o))) * s.clouds;
     vec3 cloudColor = mix(vec3(0.92), owner, 0.35);
     albedo = mix(albedo * (1.0 - 0.25 * cloud), cloudColor, cloud * 0.55);
 
@@ -143,7 +145,7 @@ void main() {
     vec3 n = dot(v_normal, v_normal) > 1e-10 ? normalize(v_normal) : l;
     float ndl = dot(n, l);
     // Light wraps a little past the terminator, as through an atmosphere.
-    float diffuse = clamp((ndl + 0.18) / 1.18, 0.0, 1.0);
+    float diffuse = clamp((ndl + 0.1) / 1.1, 0.0, 1.0);
     vec3 view = -vex_CameraForward;
     vec3 hv = normalize(l + view);
     float glint = ndl > 0.0 ? pow(max(dot(n, hv), 0.0), 40.0) * 0.45 * s.wet * (1.0 - cloud) : 0.0;
@@ -156,5 +158,7 @@ void main() {
     color += vec3(1.0, 0.42, 0.1) * s.glow * (0.9 - 0.4 * diffuse);
     // A little light of its own keeps the owner colour readable on the night side.
     color += owner * 0.1;
+    // Soft shoulder instead of a hard clip, so bright owners keep their detail in full sun.
+    color = 1.0 - exp(-color * 1.35);
     fragColor = vec4(color, 1.0);
 }
