@@ -493,9 +493,18 @@ void GameServer::SendLobby(Room& room) {
 }
 
 void GameServer::SendState(Room& room, Seat& seat) {
+    if (room.match) SendState(room, seat, Players(room));
+}
+
+void GameServer::SendState(Room& room, Seat& seat, const std::vector<NetPlayer>& players) {
     if (!room.match || seat.connection == 0 || seat.inLobby) return;
-    room.match->Snapshot(seat.number, Players(room), scratch_);
-    out_.Send(seat.connection, scratch_);
+    // Written into a fresh text sized like the last one and handed over whole: the transport
+    // keeps it until the socket has sent it.
+    std::string text;
+    text.reserve(lastSnapshotSize_ + lastSnapshotSize_ / 4);
+    room.match->Snapshot(seat.number, players, text);
+    lastSnapshotSize_ = text.size();
+    out_.Send(seat.connection, std::move(text));
 }
 
 void GameServer::StartMatch(Room& room) {
@@ -603,7 +612,9 @@ void GameServer::AdvanceRoom(Room& room, double now) {
     if (now >= room.nextSnapshot) {
         room.nextSnapshot = std::max(room.nextSnapshot + 1.0 / settings_.snapshotRate, now);
         if (room.nextSnapshot > now + 1.0 / settings_.snapshotRate) room.nextSnapshot = now + 1.0 / settings_.snapshotRate;
-        for (Seat& s : room.seats) SendState(room, s);
+        // One list of the room's players serves every seat's snapshot of this round.
+        const std::vector<NetPlayer> players = Players(room);
+        for (Seat& s : room.seats) SendState(room, s, players);
     }
     if (room.doneAt >= 0 && now - room.doneAt >= EndedSnapshots) EndMatch(room);
 }

@@ -114,6 +114,7 @@ private:
     void SendLobby(Room& room);
     void SendLobbyTo(Room& room, Seat& seat);
     void SendState(Room& room, Seat& seat);
+    void SendState(Room& room, Seat& seat, const std::vector<NetPlayer>& players);
     void Welcome(Room& room, Seat& seat);
     Seat* SeatOf(Room& room, int32_t number);
     Room* RoomOf(const Connection& c);
@@ -138,7 +139,7 @@ private:
     std::map<std::string, std::pair<std::string, int32_t>> tokens_;  // resume token -> room, player
     double lastNow_ = -1;
     double roomClock_ = 0;
-    std::string scratch_;
+    size_t lastSnapshotSize_ = 0;
 };
 
 }  // namespace vex

@@ -49,6 +49,8 @@ MatchRunner::MatchRunner(const std::string& gameMode, const std::vector<MatchSea
     if (gameMode_ == "invasion") match_.botPlayers.push_back(Invaders);
     for (auto& list : everOwned_) list.assign(match_.planets.size(), 0);
     match_.events.clear();
+    for (int32_t a = 1; a <= kMaxPlayers; ++a)
+        for (int32_t b = 1; b <= kMaxPlayers; ++b) allies_[a][b] = match_.AreAllies(a, b);
 }
 
 void MatchRunner::LayMap(uint32_t seed) {
@@ -102,6 +104,7 @@ void MatchRunner::HandToBot(int32_t player) {
 
 void MatchRunner::Advance(float dt) {
     if (done_) return;
+    ++steps_;
     match_.AdvanceTime(dt);
     match_.TickSimulation(dt);
     match_.RefreshVisibility();
@@ -270,6 +273,12 @@ bool MatchRunner::InsideMap(float x, float z) const {
 }
 
 bool MatchRunner::Command(int32_t player, const NetCommand& c) {
+    const bool changed = Apply(player, c);
+    if (changed) ++steps_;  // what the snapshots share is no longer what it was
+    return changed;
+}
+
+bool MatchRunner::Apply(int32_t player, const NetCommand& c) {
     if (done_ || !Alive(player) || match_.IsBot(player)) return false;
     Planet* source = match_.PlanetById(c.source);
     if (!source) return false;
@@ -306,7 +315,41 @@ bool MatchRunner::SeesPoint(int32_t player, Vec3 point, const std::vector<Planet
     return match_.TroopsSee(point, player);
 }
 
-void MatchRunner::BuildMessage(int32_t player, std::vector<NetPlayer>&& players, bool coarse, NetMessage& m) {
+const MatchRunner::StepFacts& MatchRunner::Facts() {
+    StepFacts& f = facts_;
+    if (f.step == steps_) return f;
+    f.step = steps_;
+    // The totals are Match::TotalShips of every player, in one pass instead of one per player
+    // and snapshot.
+    f.total.fill(0);
+    const size_t n = match_.planets.size();
+    f.defenseBonus.resize(n);
+    f.attackers.resize(n);
+    f.attackedBy.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Planet& p = *match_.planets[i];
+        if (p.owner >= 1 && p.owner <= kMaxPlayers) f.total[p.owner] += p.ships;
+        f.defenseBonus[i] = match_.DefenseBonus(p);
+        std::vector<NetForce>& forces = f.attackers[i];
+        forces.clear();
+        for (const Fleet* a : p.attackers) {
+            if (a->owner >= 1 && a->owner <= kMaxPlayers) f.total[a->owner] += a->ships;
+            if (a->ships <= 0) continue;
+            if (a->owner >= 1 && a->owner <= kMaxPlayers) f.attackedBy[i] |= static_cast<uint16_t>(1u << a->owner);
+            auto it = std::find_if(forces.begin(), forces.end(), [&](const NetForce& x) { return x.owner == a->owner; });
+            if (it == forces.end())
+                forces.push_back({a->owner, a->ships});
+            else
+                it->ships += a->ships;
+        }
+    }
+    for (const Fleet* fl : match_.fleets)
+        if (fl->inFlight && fl->owner >= 1 && fl->owner <= kMaxPlayers) f.total[fl->owner] += fl->ships;
+    return f;
+}
+
+void MatchRunner::BuildMessage(int32_t player, const std::vector<NetPlayer>& players, bool coarse, NetMessage& m) {
+    const StepFacts& facts = Facts();
     const double t = match_.time;
     m.type = "state";
     m.gameMode = gameMode_;
@@ -327,7 +370,8 @@ void MatchRunner::BuildMessage(int32_t player, std::vector<NetPlayer>&& players,
         const double next = InvasionRules::FirstWave + InvasionRules::WavePeriod * wave_;
         m.nextWaveIn = wave_ >= InvasionRules::WaveLimit ? 0.0f : static_cast<float>(std::max(0.0, next - t));
     }
-    for (NetPlayer& p : players) {
+    m.players = players;  // assigned over the last snapshot's list, reusing its names' memory
+    for (NetPlayer& p : m.players) {
         if (p.id < 1 || p.id > kMaxPlayers) continue;
         p.alive = match_.alive[p.id];
         p.kills = match_.kills[p.id];
@@ -335,27 +379,29 @@ void MatchRunner::BuildMessage(int32_t player, std::vector<NetPlayer>&& players,
         p.produced = match_.produced[p.id];
         p.homeworlds = match_.homeworlds[p.id];
         p.eliminations = match_.eliminations[p.id];
-        p.total = match_.TotalShips(p.id);
+        p.total = facts.total[p.id];
     }
-    m.players = std::move(players);
 
     const bool watcher = player >= 1 && player <= kMaxPlayers;
     match_.SeenBy(watcher ? player : 0, planetsSeen_, fleetsSeen_);
     match_.OwnedPlanets(player, owned_);
     const int32_t slot = watcher ? player : 0;
 
-    m.planets.clear();
+    // The lists are written over the last snapshot's records: a planet's attackers keep their
+    // memory from one snapshot to the next.
+    size_t planets = 0;
     for (size_t i = 0; i < match_.planets.size(); ++i) {
         if (!watcher || !planetsSeen_[i]) continue;
         const Planet& p = *match_.planets[i];
-        NetPlanet np;
+        if (planets == m.planets.size()) m.planets.emplace_back();
+        NetPlanet& np = m.planets[planets++];
         np.id = p.netId;
         np.owner = p.owner;
         np.homeOwner = p.homeOwner;
         np.ships = p.ships;
         np.kind = KindOf(p);
         np.captureReturnOwner = p.captureReturnOwner;
-        np.defenseBonus = match_.DefenseBonus(p);
+        np.defenseBonus = facts.defenseBonus[i];
         np.x = p.pos.x;
         np.z = p.pos.z;
         np.size = p.size;
@@ -363,27 +409,22 @@ void MatchRunner::BuildMessage(int32_t player, std::vector<NetPlayer>&& players,
         np.shieldRemaining = static_cast<float>(std::max(0.0, p.shieldUntil - t));
         np.captureElapsed = p.captureElapsed;
         np.empRemaining = static_cast<float>(std::max(0.0, p.empBlockedUntil[slot] - t));
-        if (p.owner >= 1 && p.owner <= kMaxPlayers)
-            np.empOwnerRemaining = static_cast<float>(std::max(0.0, p.empBlockedUntil[p.owner] - t));
+        np.empOwnerRemaining = p.owner >= 1 && p.owner <= kMaxPlayers
+                                   ? static_cast<float>(std::max(0.0, p.empBlockedUntil[p.owner] - t))
+                                   : 0.0f;
         np.mother = p.mother;
         np.captureActive = p.captureActive;
         np.permanent = p.discovered[slot];
-        for (const Fleet* a : p.attackers) {
-            if (a->ships <= 0) continue;
-            auto it = std::find_if(np.attackers.begin(), np.attackers.end(),
-                                   [&](const NetForce& f) { return f.owner == a->owner; });
-            if (it == np.attackers.end())
-                np.attackers.push_back({a->owner, a->ships});
-            else
-                it->ships += a->ships;
-        }
-        m.planets.push_back(std::move(np));
+        np.attackers = facts.attackers[i];
     }
+    m.planets.resize(planets);
 
     // One-ship fleets of one order's row fly side by side and are sent as one fleet; when a
     // snapshot would grow too large, whole routes are merged instead.
     m.fleets.clear();
-    std::vector<NetArea> sight;
+    if (!m.troopVision) m.troopVision.emplace();
+    std::vector<NetArea>& sight = *m.troopVision;
+    sight.clear();
     const Fleet* head = nullptr;
     for (size_t i = 0; i < match_.fleets.size(); ++i) {
         const Fleet& f = *match_.fleets[i];
@@ -426,44 +467,44 @@ void MatchRunner::BuildMessage(int32_t player, std::vector<NetPlayer>&& players,
         if (s.owner == player)
             m.scans.push_back({s.id, s.owner, s.x, s.z, MatchRules::SkillRadius, static_cast<float>(std::max(0.0, s.until - t))});
 
-    for (auto& p : match_.planets)
-        for (const Fleet* a : p->attackers)
-            if (a->owner == player && a->ships > 0) {
-                sight.push_back({0, player, p->pos.x, p->pos.z, 6.0f, 0});
-                break;
+    if (watcher)
+        for (size_t i = 0; i < match_.planets.size(); ++i)
+            if (facts.attackedBy[i] & (1u << player)) {
+                const Planet& p = *match_.planets[i];
+                sight.push_back({0, player, p.pos.x, p.pos.z, 6.0f, 0});
             }
     if (coarse) {
         m.troopVision.reset();
         m.events.reset();
     } else {
-        m.troopVision = std::move(sight);
-        std::vector<NetEvent> events;
+        if (!m.events) m.events.emplace();
+        std::vector<NetEvent>& events = *m.events;
+        events.clear();
         for (const PendingEvent& e : recent_) {
             const Vec3 at{e.event.x, 0, e.event.z};
-            if (e.event.owner == player || match_.AreAllies(e.event.owner, player) || SeesPoint(player, at, owned_))
+            if (e.event.owner == player || Allies(e.event.owner, player) || SeesPoint(player, at, owned_))
                 events.push_back(e.event);
         }
-        m.events = std::move(events);
     }
-    std::vector<NetSpaceBattle> battles;
+    if (!m.interceptions) m.interceptions.emplace();
+    std::vector<NetSpaceBattle>& battles = *m.interceptions;
+    battles.clear();
     for (const SpaceSkirmish& s : match_.spaceSkirmishes) {
         if (s.shipsA <= 0 || s.shipsB <= 0) continue;
         if (s.a != player && s.b != player && !SeesPoint(player, s.pos, owned_)) continue;
         const int32_t id = ((s.group + 1) * 4096 + (s.groupB + 1)) & 0x7fffffff;
         battles.push_back({id, s.a, s.b, s.shipsA, s.shipsB, s.pos.x, s.pos.z});
     }
-    m.interceptions = std::move(battles);
 }
 
-void MatchRunner::Snapshot(int32_t player, std::vector<NetPlayer> players, std::string& out) {
-    std::vector<NetPlayer> copy = players;
-    BuildMessage(player, std::move(players), false, message_);
+void MatchRunner::Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out) {
+    BuildMessage(player, players, false, message_);
     out.clear();
     NetProtocol::EncodeInto(message_, out);
     if (out.size() <= NetProtocol::MaxMessageChars) return;
     // Too much on the map for one message: merge routes, leave out the optional lists, and as
     // a last resort drop the fleets that do not fit.
-    BuildMessage(player, std::move(copy), true, message_);
+    BuildMessage(player, players, true, message_);
     for (;;) {
         out.clear();
         NetProtocol::EncodeInto(message_, out);

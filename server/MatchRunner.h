@@ -63,7 +63,7 @@ public:
     // Writes player's snapshot into out (replacing it): only what that player may see, never
     // more than the protocol's limit. players carries the names and room facts; the match's
     // figures are filled in here.
-    void Snapshot(int32_t player, std::vector<NetPlayer> players, std::string& out);
+    void Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out);
 
 private:
     struct PendingEvent {
@@ -78,6 +78,10 @@ private:
     };
 
     void LayMap(uint32_t seed);
+    bool Apply(int32_t player, const NetCommand& c);
+    bool Allies(int32_t a, int32_t b) const {
+        return a >= 1 && a <= kMaxPlayers && b >= 1 && b <= kMaxPlayers && allies_[a][b];
+    }
     void CheckEnd(float dt);
     void RunWaves();
     void CollectEvents();
@@ -85,7 +89,16 @@ private:
     bool InsideMap(float x, float z) const;
     int32_t TeamOf(int32_t player) const;
     bool SeesPoint(int32_t player, Vec3 p, const std::vector<Planet*>& owned) const;
-    void BuildMessage(int32_t player, std::vector<NetPlayer>&& players, bool coarse, NetMessage& m);
+    void BuildMessage(int32_t player, const std::vector<NetPlayer>& players, bool coarse, NetMessage& m);
+    // What every seat's snapshot of this step shares, worked out once for all of them.
+    struct StepFacts {
+        uint64_t step = ~0ull;
+        PerPlayer<int32_t> total{};
+        std::vector<int32_t> defenseBonus;           // per planet
+        std::vector<std::vector<NetForce>> attackers;  // per planet, summed by owner in arrival order
+        std::vector<uint16_t> attackedBy;             // per planet: bit p set when player p attacks it
+    };
+    const StepFacts& Facts();
 
     std::string gameMode_;
     std::vector<MatchSeat> seats_;
@@ -111,6 +124,9 @@ private:
     std::map<std::pair<int32_t, int32_t>, int32_t> skirmishShips_;
     float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
 
+    uint64_t steps_ = 0;  // bumped by every step and every command that changed something
+    StepFacts facts_;
+    bool allies_[kMaxPlayers + 1][kMaxPlayers + 1] = {};  // the teams never change during a match
     std::vector<char> planetsSeen_, fleetsSeen_;
     std::vector<Planet*> owned_;
     NetMessage message_;
