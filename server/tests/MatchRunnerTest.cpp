@@ -182,6 +182,38 @@ TEST(MatchRunnerTest, BotMatchesEndWithAWinnerInEveryMode) {
     }
 }
 
+// The figures a snapshot shares between seats are worked out once a step; they must be the
+// rules' own, after steps and after orders alike (an order moves ships off a planet mid-step).
+TEST(MatchRunnerTest, SharedFiguresAreTheRulesOwnAfterStepsAndOrders) {
+    MatchRunner m("ffa", Seats(8, false), 5);
+    Match& rules = m.Rules();
+    auto check = [&](const char* when) {
+        for (int32_t viewer : {1, 4}) {
+            const NetMessage s = StateOf(m, viewer);
+            for (const NetPlayer& p : s.players) EXPECT_EQ(p.total, rules.TotalShips(p.id)) << when << " player " << p.id;
+            for (const NetPlanet& np : s.planets) {
+                const Planet* p = rules.PlanetById(np.id);
+                ASSERT_TRUE(p);
+                EXPECT_EQ(np.defenseBonus, rules.DefenseBonus(*p)) << when;
+                int32_t attacking = 0, listed = 0;
+                for (const Fleet* a : p->attackers) attacking += a->ships > 0 ? a->ships : 0;
+                for (const NetForce& f : np.attackers) listed += f.ships;
+                EXPECT_EQ(listed, attacking) << when << " planet " << np.id;
+            }
+        }
+    };
+    for (int i = 0; i < 30 * 25; ++i) m.Advance(MatchRunner::Step);
+    check("after steps");
+    Planet* mother = MotherOf(rules, 1);
+    ASSERT_TRUE(mother);
+    const Planet* target = nullptr;
+    for (auto& p : rules.planets)
+        if (p->owner != 1 && (!target || Distance(p->pos, mother->pos) < Distance(target->pos, mother->pos))) target = p.get();
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(m.Command(1, Order("send", mother->netId, target->netId)));
+    check("after an order");
+}
+
 // A defender who does nothing falls; one who expands (the computer's play) holds all ten waves.
 TEST(MatchRunnerTest, InvasionWavesOverrunAnIdleDefenderButNotAnActiveOne) {
     for (uint32_t seed : {1u, 3u, 5u, 8u}) {
