@@ -88,12 +88,6 @@ GuiStyle MakeStyle(UiCache& cache, const GuiSkin& skin, std::string_view kind, i
     return s;
 }
 
-Vec2 LocalPointer(Gui& gui) {
-    GuiMatrix inverse;
-    gui.Matrix().Inverse(inverse);
-    return inverse.Apply(gui.Input().pointer);
-}
-
 // A button that draws nothing: the click area over icons and tiles.
 const GuiStyle& InvisibleStyle() {
     static const GuiStyle style = [] {
@@ -313,8 +307,9 @@ bool VexMenuUi::IconButton(Gui& gui, const Rect& r, const GuiTexture& icon, cons
 }
 
 bool VexMenuUi::Nav(Gui& gui, const Rect& r, int icon, std::string_view label) {
-    const GuiInput& in = gui.Input();
-    const bool hover = in.pointerPresent && !in.touch && r.Contains(LocalPointer(gui));
+    // The tile's own hit test (matrix, groups, scroll views), so icon and label light up
+    // exactly where the button underneath would take the click.
+    const bool hover = !gui.Input().touch && gui.IsOver(r);
     gui.DrawTexture({r.x + r.width / 2 - 22, r.y + 4, 44, 44}, VexMenuIcons::Get(gui, icon), ScaleMode::StretchToFill,
                     hover ? Cyan : Gold);
     Text(gui, {r.x, r.y + 51, r.width, 26}, label, 14, hover ? Cyan : Ink, true, TextAnchor::MiddleCenter);

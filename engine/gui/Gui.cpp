@@ -159,7 +159,7 @@ void Gui::SetMatrix(const GuiMatrix& m) {
 
 void Gui::UpdateMatrix() {
     matrix_ = userMatrix_ * GuiMatrix::Translation(groupOffset_.x, groupOffset_.y);
-    matrix_.Inverse(inverse_);
+    invertible_ = matrix_.Inverse(inverse_);
     rasterScale_ = matrix_.UniformScale();
     if (!(rasterScale_ > 1e-4f)) rasterScale_ = 1;
 }
@@ -242,14 +242,12 @@ void Gui::FocusControl(std::string_view name) {
 
 std::string Gui::FocusedControl() const { return focusId_ ? focusName_ : std::string(); }
 
-Vec2 Gui::LocalPointer() const { return inverse_.Apply(input_.pointer); }
-
-bool Gui::Hit(const Rect& rect) const {
-    return input_.pointerPresent && clip_.Contains(input_.pointer) && rect.Contains(LocalPointer());
+bool Gui::IsOver(const Rect& rect) const {
+    return input_.pointerPresent && invertible_ && clip_.Contains(input_.pointer) && rect.Contains(LocalPointer());
 }
 
 void Gui::NotePointerOver(const Rect& rect) {
-    if (Hit(rect)) pointerOverGui_ = true;
+    if (IsOver(rect)) pointerOverGui_ = true;
 }
 
 bool Gui::Interact(uint64_t id, const Rect& rect, bool& hover, bool& active) {
@@ -258,7 +256,7 @@ bool Gui::Interact(uint64_t id, const Rect& rect, bool& hover, bool& active) {
         if (activeId_ == id) activeId_ = 0;
         return false;
     }
-    const bool inside = Hit(rect);
+    const bool inside = IsOver(rect);
     if (inside && input_.pointerDown && !pointerUsed_) {
         activeId_ = id;
         activeSeen_ = true;
@@ -276,7 +274,7 @@ bool Gui::Interact(uint64_t id, const Rect& rect, bool& hover, bool& active) {
 }
 
 void Gui::SetTooltip(const Rect& rect, std::string_view tooltip, bool hover, bool active) {
-    if (tooltip.empty() || !Hit(rect)) return;
+    if (tooltip.empty() || !IsOver(rect)) return;
     const bool over = input_.touch ? (input_.pointerHeld || active) : (hover || activeId_ == 0 || !enabled_);
     if (over) tooltip_ = std::string(tooltip);
 }
@@ -442,7 +440,7 @@ void Gui::Label(const Rect& rect, const GuiContent& content, const GuiStyle& sty
     ControlId(Kind::Label, rect);
     if (!content.tooltip.empty()) {
         NotePointerOver(rect);
-        SetTooltip(rect, content.tooltip, Hit(rect) && !input_.touch, false);
+        SetTooltip(rect, content.tooltip, IsOver(rect) && !input_.touch, false);
     }
     DrawStyle(rect, content, style);
 }
@@ -452,7 +450,7 @@ void Gui::Box(const Rect& rect, const GuiContent& content) { Box(rect, content, 
 void Gui::Box(const Rect& rect, const GuiContent& content, const GuiStyle& style) {
     ControlId(Kind::Box, rect);
     NotePointerOver(rect);
-    SetTooltip(rect, content.tooltip, Hit(rect) && !input_.touch, false);
+    SetTooltip(rect, content.tooltip, IsOver(rect) && !input_.touch, false);
     DrawStyle(rect, content, style);
 }
 
@@ -542,7 +540,7 @@ void Gui::BeginScrollView(const Rect& view, Vec2& scroll, const Rect& content) {
     const uint64_t viewId = ControlId(Kind::ScrollView, view);
     (void)viewId;
     NotePointerOver(view);
-    if (enabled_ && maxScroll > 0 && input_.wheel.y != 0 && !wheelUsed_ && Hit(view)) {
+    if (enabled_ && maxScroll > 0 && input_.wheel.y != 0 && !wheelUsed_ && IsOver(view)) {
         scroll.y -= input_.wheel.y * 40.f;
         wheelUsed_ = true;
     }
@@ -557,7 +555,7 @@ void Gui::BeginScrollView(const Rect& view, Vec2& scroll, const Rect& content) {
         Rect thumb{track.x, track.y + travel * scroll.y / maxScroll, barWidth, thumbHeight};
         const uint64_t thumbId = ControlId(Kind::ScrollThumb, track);
         bool hover = false, active = false;
-        const bool pressedNow = enabled_ && input_.pointerDown && !pointerUsed_ && Hit(thumb);
+        const bool pressedNow = enabled_ && input_.pointerDown && !pointerUsed_ && IsOver(thumb);
         Interact(thumbId, thumb, hover, active);
         if (pressedNow) scrollGrab_ = LocalPointer().y - thumb.y;
         if (activeId_ == thumbId && input_.pointerHeld) {

@@ -146,6 +146,14 @@ public:
     // Tooltip of the control under the pointer (on touch: the control held), set as controls
     // are drawn this frame; empty when none.
     const std::string& Tooltip() const { return tooltip_; }
+    // Geometry only, as the controls' own hit test sees it: the pointer is present, inside the
+    // current clip (groups, scroll views) and, mapped back through the current matrix and group
+    // offsets, inside rect. Says nothing about touch, enabled or an active control, so widgets
+    // drawn from several calls (an icon under an invisible button) can colour themselves the
+    // same way the button decides. A matrix that squashes the plane is over nothing.
+    bool IsOver(const Rect& rect) const;
+    // The pointer in the current coordinates (matrix, groups and scroll offset undone).
+    Vec2 LocalPointer() const { return inverse_.Apply(input_.pointer); }
     bool PointerOverGui() const { return pointerOverGuiLast_; }
     bool EventUsed() const { return pointerUsed_; }
     // Marks this frame's pointer, wheel and key events as used (nothing after reacts to them).
@@ -190,8 +198,6 @@ private:
     StateLook Look(const GuiStyle& style, bool hover, bool active, bool focused) const;
     void DrawLine(float x, float baseline, const TextFont& f, std::string_view line, const Color& color,
                   const Rect* clip, int column);
-    Vec2 LocalPointer() const;
-    bool Hit(const Rect& rect) const;
     void NotePointerOver(const Rect& rect);
     // The press/hover/active logic shared by every interactive control; returns clicked.
     bool Interact(uint64_t id, const Rect& rect, bool& hover, bool& active);
@@ -228,6 +234,7 @@ private:
     Vec2 groupOffset_;
     GuiMatrix matrix_;  // userMatrix_ * group offset: what drawing and hit tests use
     GuiMatrix inverse_;
+    bool invertible_ = true;  // false while the matrix squashes everything to a line or a point
     float rasterScale_ = 1;
     Color color_, backgroundColor_, contentColor_;
     bool enabled_ = true;

@@ -27,7 +27,7 @@ std::string Gui::TextField(const Rect& rect, std::string_view text, int maxLengt
     const Rect content = style.padding.Shrink(rect);
     const TextFont f = FontFor(style, RasterSize(style.fontSize));
     const float inv = 1.f / rasterScale_;
-    const bool inside = Hit(rect);
+    const bool inside = IsOver(rect);
 
     // Where the line starts when it is not scrolled: the style's alignment while it fits.
     auto lineX = [&](const std::string& s) {

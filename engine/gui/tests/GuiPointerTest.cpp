@@ -247,6 +247,59 @@ TEST(GuiPointer, GroupsOffsetAndClipHitTests) {
     }
 }
 
+TEST(GuiPointer, IsOverSeesTheRectangleAsTheControlsDo) {
+    struct Case {
+        const char* name;
+        std::function<void(Gui&)> enter;  // sets up the transformation the rectangle lives in
+        Rect rect;
+        PointerStep pointer;
+        bool over;
+        Vec2 local;  // LocalPointer() in the same transformation
+    };
+    Vec2 scroll{0, 80};
+    const auto scrolled = [&](Gui& g) { g.BeginScrollView({100, 100, 200, 100}, scroll, {0, 0, 188, 400}); };
+    const auto scaled = [](Gui& g) { g.SetMatrix(GuiMatrix::Translation(100, 0) * GuiMatrix::Scaling(2, 2)); };
+    const auto group = [](Gui& g) { g.BeginGroup({200, 200, 100, 100}); };
+    const std::vector<Case> cases = {
+        {"plain, inside", [](Gui&) {}, {10, 10, 40, 20}, {30, 20}, true, {30, 20}},
+        {"plain, right edge is outside", [](Gui&) {}, {10, 10, 40, 20}, {50, 20}, false, {50, 20}},
+        {"pointer gone", [](Gui&) {}, {10, 10, 40, 20}, {30, 20, false, false, false, false, false}, false, {30, 20}},
+        {"scaled matrix, transformed place", scaled, {10, 10, 40, 20}, {170, 50}, true, {35, 25}},
+        {"scaled matrix, untransformed place", scaled, {10, 10, 40, 20}, {30, 20}, false, {-35, 10}},
+        {"squashed matrix is over nothing", [](Gui& g) { g.SetMatrix(GuiMatrix::Scaling(0, 1)); },
+         {-1000, -1000, 3000, 3000}, {30, 20}, false, {30, 20}},
+        {"group moves the origin", group, {50, 50, 100, 30}, {260, 260}, true, {60, 60}},
+        {"group clips what sticks out", group, {50, 50, 100, 30}, {320, 260}, false, {120, 60}},
+        {"group under a scaled matrix",
+         [](Gui& g) {
+             g.SetMatrix(GuiMatrix::Scaling(2, 2));
+             g.BeginGroup({50, 50, 100, 100});
+         },
+         {10, 10, 20, 20}, {130, 130}, true, {15, 15}},
+        {"scroll view, scrolled row", scrolled, {0, 120, 150, 36}, {150, 150}, true, {50, 130}},
+        {"scroll view, row scrolled out of the view", scrolled, {0, 0, 150, 36}, {150, 50}, false, {50, 30}},
+        {"scroll view, unscrolled place of the row", scrolled, {0, 120, 150, 36}, {150, 230}, false, {50, 210}},
+    };
+    for (const Case& c : cases) {
+        GuiHarness h;
+        bool over = !c.over;
+        Vec2 local;
+        bool buttonHover = false;
+        h.Frame(MakeInput(c.pointer), [&](Gui& gui) {
+            c.enter(gui);
+            over = gui.IsOver(c.rect);
+            local = gui.LocalPointer();
+            gui.Button(c.rect, "x");
+            buttonHover = test::HasVertexColor(gui.DrawData(), gui.Skin().button.hover.fill);
+        });
+        EXPECT_EQ(over, c.over) << c.name;
+        EXPECT_NEAR(local.x, c.local.x, 1e-3f) << c.name;
+        EXPECT_NEAR(local.y, c.local.y, 1e-3f) << c.name;
+        // The button on the same rectangle agrees: IsOver is its own hit test.
+        EXPECT_EQ(buttonHover, c.over) << c.name << " (button hover)";
+    }
+}
+
 TEST(GuiPointer, ScrollViewScrollsWithTheWheelAndClipsItsContent) {
     GuiHarness h;
     Vec2 scroll;
