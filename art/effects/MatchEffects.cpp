@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/json/JsonWriter.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "match/Match.h"
@@ -113,6 +114,41 @@ void MatchEffects::UpdatePlanetSkillVisuals(PlanetFx& fx) {
     const Color c = OwnerColor(match_.DisplayOwner(p));
     fx.rings.SetColor(c);
     fx.skills.SetState(GetScene(), *fx.body, lineMaterial_, c, float(p.shieldUntil - now), blocked, float(now));
+}
+
+void MatchEffects::Dump(JsonWriter& w) const {
+    w.Key("effects");
+    w.BeginObject();
+    if (trails_) {
+        int scans = 0, emps = 0, impacts = 0;
+        for (const auto& v : skills_->Pool()) {
+            if (!v.active) continue;
+            scans += v.kind == SkillVfx::Kind::Scan;
+            emps += v.kind == SkillVfx::Kind::Emp;
+            impacts += v.kind == SkillVfx::Kind::Impact;
+        }
+        int domes = 0, locks = 0;
+        for (const auto& fx : planets_) {
+            if (fx.body->DestroyPending()) continue;
+            domes += fx.skills.DomeShown();
+            locks += fx.skills.LockShown();
+        }
+        int shells = 0;
+        for (const auto& s : salvos_->All())
+            for (int i = 0; i < 3; ++i) shells += s.launched[size_t(i)] && !s.hit[size_t(i)];
+        w.Field("trails", int64_t(trails_->TrailCount()));
+        w.Field("skillPool", int64_t(skills_->Pool().size()));
+        w.Field("scans", scans);
+        w.Field("emps", emps);
+        w.Field("impacts", impacts);
+        w.Field("salvos", int64_t(salvos_->All().size()));
+        w.Field("shellsInFlight", shells);
+        w.Field("tracers", int64_t(tracers_->LiveCount()));
+        w.Field("sparks", int64_t(sparks_->LiveCount()));
+        w.Field("shieldDomes", domes);
+        w.Field("empLocks", locks);
+    }
+    w.EndObject();
 }
 
 void MatchEffects::LateUpdate() {

@@ -14,6 +14,7 @@
 
 namespace vex {
 
+class JsonWriter;
 class Match;
 struct MatchEvent;
 struct Planet;
@@ -38,6 +39,9 @@ public:
     void PlayInterceptionFire(const glm::vec3& pos, int sideA, int sideB);
     // The match ended or restarts: every running skill effect, tracer, spark and salvo goes.
     void ClearSkillVisuals();
+
+    // "effects": counts of what runs now, for scripted runs' dumps.
+    void Dump(JsonWriter& w) const;
 
     void LateUpdate() override;
     void OnEnable() override;

@@ -220,6 +220,8 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
             violet += c.b > was.b + 0.2f && c.b > c.g + 0.15f && c.r > 0.25f;
         }
         EXPECT_GE(violet, 6) << "wave front pixels";
+        const std::string dump = game->DumpJson();
+        EXPECT_NE(dump.find("\"emps\":1,"), std::string::npos) << dump.substr(dump.find("\"effects\""));
     }
 
     // ---- Shield dome ----
@@ -242,6 +244,8 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
         const PlanetSkillVisuals* vis = effects->SkillVisualsOf(shield);
         ASSERT_NE(vis, nullptr);
         EXPECT_TRUE(vis->DomeShown());
+        const std::string dump = game->DumpJson();
+        EXPECT_NE(dump.find("\"shieldDomes\":1,"), std::string::npos) << dump.substr(dump.find("\"effects\""));
     }
 }
 
