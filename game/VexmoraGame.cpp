@@ -692,6 +692,7 @@ std::string VexmoraGame::DumpJson() const {
         w.Key("hud");
         hud_->Dump(w);
     }
+    if (effects_) effects_->Dump(w);  // "effects": what the match effects show
     w.EndObject();
     return out;
 }
