@@ -47,6 +47,7 @@ private:
     Node* batch_ = nullptr;
     size_t trails_ = 0;
     glm::mat4 toLocal_{1.0f};
+    bool identity_ = true;
     // The mesh's arrays while a rebuild fills them.
     std::vector<glm::vec3>* positions_ = nullptr;
     std::vector<glm::vec4>* uvs_ = nullptr;
