@@ -62,10 +62,15 @@ vec4 SkinAt(vec2 p, const FaceStyle& f) {
     return c;
 }
 
-void DrawNeckAndEars(PortraitCanvas& cv, const FaceStyle& f) {
+// The neck goes under the clothes, so each portrait draws it before them.
+void DrawNeck(PortraitCanvas& cv, const FaceStyle& f) {
     const vec4 shadow = f.skin * vec4(0.62f, 0.55f, 0.55f, 1);
     cv.Fill([&](vec2 p) { return S::Box(p, {kCx, f.chinY + 22}, {f.jaw * 0.72f, 40}, 10); },
             [&](vec2 p) { return Mix(shadow, f.skin * 0.85f, (p.y - f.chinY) / 60); });
+}
+
+void DrawEars(PortraitCanvas& cv, const FaceStyle& f) {
+    const vec4 shadow = f.skin * vec4(0.62f, 0.55f, 0.55f, 1);
     for (int side : {-1, 1}) {
         const vec2 ear{kCx + float(side) * (f.headRadii.x + 1), f.headCentre.y + 6};
         cv.Fill([&](vec2 p) { return S::Ellipse(p, ear, {8, 15}, float(side) * 0.15f); },
@@ -100,7 +105,7 @@ void DrawEye(PortraitCanvas& cv, const FaceStyle& f, vec2 c, int side) {
 }
 
 void DrawFace(PortraitCanvas& cv, const FaceStyle& f) {
-    DrawNeckAndEars(cv, f);
+    DrawEars(cv, f);
     cv.Fill([&](vec2 p) { return HeadShape(p, f); }, [&](vec2 p) { return SkinAt(p, f); });
     // Shadow under the cheekbones and at the temples gives the face its planes.
     for (int side : {-1, 1}) {
@@ -173,6 +178,16 @@ PortraitCanvas::Sdf Shoulders(float top, float halfWidth) {
 void PaintAdmiral(PortraitCanvas& cv) {
     const vec4 navy = Hex(0x16254a), gold = Hex(0xe2b34a), rim = Hex(0x6fa8ff);
     Backdrop(cv, Hex(0x27508f), Hex(0x08112a), {kCx, 120});
+    FaceStyle f;
+    f.skin = Hex(0xd6a079);
+    f.rim = rim;
+    f.iris = Hex(0x4d7ea8);
+    f.brow = Hex(0xd8dce0);
+    f.lips = Hex(0xa8665a);
+    f.headRadii = {50, 62};
+    f.jaw = 40;
+    f.browTilt = 4;
+    f.browWeight = 4.2f;
     Stars(cv, Hex(0xfff1c8), 40, 3.0f);
     // Faint gold rays behind the head: the fleet's emblem.
     cv.Fill([&](vec2 p) {
@@ -183,6 +198,7 @@ void PaintAdmiral(PortraitCanvas& cv) {
     }, gold * vec4(1, 1, 1, 0.12f));
 
     // Coat.
+    DrawNeck(cv, f);
     cv.Fill(Shoulders(238, 122), [&](vec2 p) { return Dome(navy, p, {kCx, 340}, {130, 110}, rim, 0.6f); });
     // Shirt and tie in the coat's opening.
     cv.Fill([&](vec2 p) { return S::Polygon(p, {{kCx - 30, 236}, {kCx + 30, 236}, {kCx, 300}}); }, Hex(0xeef1f5));
@@ -214,16 +230,6 @@ void PaintAdmiral(PortraitCanvas& cv) {
         cv.Fill([&](vec2 p) { return S::Circle(p, {kCx - 28, 290 + float(i) * 22}, 3.4f); },
                 [&](vec2 p) { return Dome(gold, p, {kCx - 28, 290 + float(i) * 22}, {3.5f, 3.5f}, gold, 0.2f); });
 
-    FaceStyle f;
-    f.skin = Hex(0xd6a079);
-    f.rim = rim;
-    f.iris = Hex(0x4d7ea8);
-    f.brow = Hex(0xd8dce0);
-    f.lips = Hex(0xa8665a);
-    f.headRadii = {50, 62};
-    f.jaw = 40;
-    f.browTilt = 4;
-    f.browWeight = 4.2f;
     DrawFace(cv, f);
     // Age: lines at the eyes and beside the nose.
     for (int side : {-1, 1}) {
@@ -290,6 +296,18 @@ void PaintAdmiral(PortraitCanvas& cv) {
 void PaintGuardian(PortraitCanvas& cv) {
     const vec4 steel = Hex(0x8fb3b8), teal = Hex(0x29d3bf), rim = Hex(0x4ff5dd);
     Backdrop(cv, Hex(0x14665e), Hex(0x031917), {kCx, 110});
+    FaceStyle f;
+    f.skin = Hex(0x95603f);
+    f.rim = rim;
+    f.iris = Hex(0x3fbf9a);
+    f.brow = Hex(0x24160f);
+    f.lips = Hex(0x8e463d);
+    f.headRadii = {46, 60};
+    f.jaw = 30;
+    f.chinY = 212;
+    f.browTilt = 2;
+    f.browWeight = 2.8f;
+    f.feminine = true;
     // A hexagonal ward behind her.
     cv.Fill([&](vec2 p) {
         vec2 q = p / 26.0f;
@@ -307,6 +325,7 @@ void PaintGuardian(PortraitCanvas& cv) {
         cv.Fill([&](vec2 p) { return S::Ellipse(p, c, {10 - t * 3, 9}, 0.5f * (i % 2 ? 1.0f : -1.0f)); },
                 [&](vec2 p) { return Dome(hair, p, c, {11, 10}, rim, 0.5f); });
     }
+    DrawNeck(cv, f);
     cv.Fill(Shoulders(240, 118), [&](vec2 p) { return Dome(Hex(0x35524f), p, {kCx, 330}, {130, 100}, rim, 0.5f); });
     for (int side : {-1, 1}) {
         const vec2 c{kCx + float(side) * 84, 276};
@@ -329,18 +348,6 @@ void PaintGuardian(PortraitCanvas& cv) {
                         S::Union(S::Circle(p, {kCx - 7, 283}, 4.5f), S::Circle(p, {kCx + 7, 297}, 4.5f)));
     }, Hex(0x0b3a36));
 
-    FaceStyle f;
-    f.skin = Hex(0x95603f);
-    f.rim = rim;
-    f.iris = Hex(0x3fbf9a);
-    f.brow = Hex(0x24160f);
-    f.lips = Hex(0x8e463d);
-    f.headRadii = {46, 60};
-    f.jaw = 30;
-    f.chinY = 212;
-    f.browTilt = 2;
-    f.browWeight = 2.8f;
-    f.feminine = true;
     DrawFace(cv, f);
     // A warrior's mark: two teal stripes under the left eye.
     for (int i = 0; i < 2; ++i)
@@ -376,6 +383,18 @@ void PaintGuardian(PortraitCanvas& cv) {
 void PaintEngineer(PortraitCanvas& cv) {
     const vec4 orange = Hex(0xe0741c), brass = Hex(0xd09a3c), rim = Hex(0xffb347);
     Backdrop(cv, Hex(0x7a3d10), Hex(0x1c0c03), {kCx, 120});
+    FaceStyle f;
+    f.skin = Hex(0xe9b48c);
+    f.rim = rim;
+    f.iris = Hex(0x3f78b8);
+    f.brow = Hex(0x4a2d16);
+    f.lips = Hex(0xb06a58);
+    f.headRadii = {52, 60};
+    f.jaw = 42;
+    f.chinY = 216;
+    f.browTilt = -1;
+    f.browWeight = 3.4f;
+    f.smile = 3.5f;
     // Blueprint grid and a gear outline behind him.
     cv.Fill([&](vec2 p) {
         const float gx = std::abs(std::fmod(p.x, 20.0f) - 10), gy = std::abs(std::fmod(p.y, 20.0f) - 10);
@@ -389,6 +408,7 @@ void PaintEngineer(PortraitCanvas& cv) {
     }, rim * vec4(1, 1, 1, 0.2f));
 
     // Jacket with a dark collar and reflective stripes.
+    DrawNeck(cv, f);
     auto jacket = Shoulders(236, 124);
     cv.Fill(jacket, [&](vec2 p) { return Dome(orange, p, {kCx, 335}, {132, 110}, Hex(0xffd08a), 0.5f); });
     cv.Fill([&](vec2 p) { return S::Intersect(jacket(p), std::abs(p.y - 292) - 5); }, [&](vec2 p) {
@@ -407,18 +427,6 @@ void PaintEngineer(PortraitCanvas& cv) {
                            S::Box(p, {kCx + 61, 265}, {2, 2}, 0, 0.8f));
     }, Hex(0xdfe4e8));
 
-    FaceStyle f;
-    f.skin = Hex(0xe9b48c);
-    f.rim = rim;
-    f.iris = Hex(0x3f78b8);
-    f.brow = Hex(0x4a2d16);
-    f.lips = Hex(0xb06a58);
-    f.headRadii = {52, 60};
-    f.jaw = 42;
-    f.chinY = 216;
-    f.browTilt = -1;
-    f.browWeight = 3.4f;
-    f.smile = 3.5f;
     DrawFace(cv, f);
     // Stubble over the jaw and lip, and an oil smudge on the cheek.
     cv.Fill([&](vec2 p) {
@@ -463,6 +471,20 @@ void PaintEngineer(PortraitCanvas& cv) {
 void PaintScout(PortraitCanvas& cv) {
     const vec4 hoodColour = Hex(0x3a1d57), violet = Hex(0x9a5cf0), glow = Hex(0x58f3ff), rim = Hex(0xd07bff);
     Backdrop(cv, Hex(0x5a2a86), Hex(0x0d0518), {kCx + 30, 120});
+    FaceStyle f;
+    f.skin = Hex(0xf3cdb4);
+    f.rim = rim;
+    f.iris = Hex(0x8a4fd0);
+    f.brow = Hex(0x9a3220);
+    f.lips = Hex(0xb8525e);
+    f.headRadii = {44, 60};
+    f.jaw = 26;
+    f.chinY = 210;
+    f.browTilt = -2;
+    f.browWeight = 2.4f;
+    f.smile = 1.5f;
+    f.feminine = true;
+    f.coverRightEye = true;
     // Scanner rings sweeping behind her.
     cv.Fill([&](vec2 p) {
         const float d = glm::length(p - vec2(kCx + 40, 140));
@@ -481,6 +503,7 @@ void PaintScout(PortraitCanvas& cv) {
                         S::Polygon(p, {{kCx - 60, 90}, {kCx + 10, 22}, {kCx + 60, 90}}));
     };
     cv.Fill(hood, [&](vec2 p) { return Dome(hoodColour, p, {kCx - 10, 140}, {86, 110}, rim, 0.8f); });
+    DrawNeck(cv, f);
     cv.Fill(Shoulders(236, 120), [&](vec2 p) { return Dome(hoodColour * 0.9f, p, {kCx, 335}, {130, 110}, rim, 0.7f); });
     for (int side : {-1, 1}) {
         const float s = float(side);
@@ -499,24 +522,17 @@ void PaintScout(PortraitCanvas& cv) {
             return Dome(red, p, {kCx + s * 48, 170}, {24, 90}, rim, 0.6f) * vec4(strand, strand, strand, 1);
         });
     }
-    cv.Fill([&](vec2 p) { return S::Circle(p, {kCx, 252}, 10); }, [&](vec2 p) { return Dome(Hex(0xd7d9e6), p, {kCx, 252}, {11, 11}, rim, 0.3f); });
-    cv.Fill([&](vec2 p) { return S::Circle(p, {kCx, 252}, 5.5f); }, [&](vec2 p) { return Mix(Hex(0xf3c6ff), violet, glm::length(p - vec2(kCx - 2, 250)) / 6); });
 
-    FaceStyle f;
-    f.skin = Hex(0xf3cdb4);
-    f.rim = rim;
-    f.iris = Hex(0x8a4fd0);
-    f.brow = Hex(0x9a3220);
-    f.lips = Hex(0xb8525e);
-    f.headRadii = {44, 60};
-    f.jaw = 26;
-    f.chinY = 210;
-    f.browTilt = -2;
-    f.browWeight = 2.4f;
-    f.smile = 1.5f;
-    f.feminine = true;
-    f.coverRightEye = true;
     DrawFace(cv, f);
+    // A standing collar closed by a clasp with a violet stone.
+    for (int side : {-1, 1}) {
+        const float s = float(side);
+        cv.Fill([&](vec2 p) { return S::Polygon(p, {{kCx + s * 50, 268}, {kCx + s * 36, 218}, {kCx + s * 12, 232}, {kCx + s * 2, 270}}); },
+                [&](vec2 p) { return Dome(hoodColour * 1.15f, p, {kCx + s * 26, 246}, {30, 30}, rim, 0.6f); });
+        cv.Fill([&](vec2 p) { return S::Segment(p, {kCx + s * 36, 219}, {kCx + s * 12, 233}, 1.2f, 1.2f); }, violet);
+    }
+    cv.Fill([&](vec2 p) { return S::Circle(p, {kCx, 258}, 10); }, [&](vec2 p) { return Dome(Hex(0xd7d9e6), p, {kCx, 258}, {11, 11}, rim, 0.3f); });
+    cv.Fill([&](vec2 p) { return S::Circle(p, {kCx, 258}, 5.5f); }, [&](vec2 p) { return Mix(Hex(0xf3c6ff), violet, glm::length(p - vec2(kCx - 2, 256)) / 6); });
     // Freckles across the nose and cheeks.
     for (int i = 0; i < 26; ++i) {
         const vec2 c{kCx - 36 + Hash({float(i), 1.3f}) * 72, 160 + Hash({2.1f, float(i)}) * 18};

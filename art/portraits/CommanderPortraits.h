@@ -33,8 +33,12 @@ public:
     bool Loaded() const { return loaded_; }
     const Image& Picture() const { return image_; }
 
-    // Commander c's quarter in this GUI's atlas (an invalid texture when there is no atlas).
-    GuiTexture Quarter(Gui& gui, int commander);
+    // Commander c's quarter in this GUI's atlas (an invalid texture when there is no atlas), at
+    // the smallest of the halved sizes that is still at least `pixelHeight` high: a portrait in
+    // a 20-pixel player row is drawn from a filtered 40-pixel copy, not sampled from the full
+    // picture (which would sparkle).
+    GuiTexture Quarter(Gui& gui, int commander, float pixelHeight = 1e9f);
+    static constexpr int kLevels = 4;  // full, 1/2, 1/4 and 1/8 size
     // Drops a GUI's copies (its owner calls this when the GUI goes away).
     void Forget(const Gui& gui) { perGui_.erase(&gui); }
 
@@ -42,12 +46,15 @@ private:
     void EnsureLoaded();
     // The first pixel of the quarter as uploaded: a GUI made at a dead GUI's address does not
     // inherit its coordinates.
-    bool StillThere(Gui& gui, const GuiTexture& t, int commander) const;
+    bool StillThere(Gui& gui, const GuiTexture& t, const Image& picture) const;
+    void MakeLevels();
 
     bool tried_ = false;
     bool loaded_ = false;
     Image image_;
-    std::map<const Gui*, std::array<GuiTexture, VexCommanders::Count>> perGui_;
+    // Each commander's picture at every size, top row last as in the atlas file.
+    std::array<std::array<Image, kLevels>, VexCommanders::Count> levels_;
+    std::map<const Gui*, std::array<std::array<GuiTexture, kLevels>, VexCommanders::Count>> perGui_;
 };
 
 namespace VexCommanders {

@@ -92,6 +92,27 @@ TEST_F(PortraitDraw, EachCommanderShowsTheirOwnQuarterAndIndicesAreClamped) {
     }
 }
 
+TEST_F(PortraitDraw, SmallSlotsDrawFromAFilteredSmallerCopy) {
+    const struct {
+        float pixelHeight;
+        int height;
+    } cases[] = {{1000, 320}, {320, 320}, {161, 320}, {160, 160}, {100, 160}, {80, 80}, {41, 80}, {40, 40}, {20, 40}, {0, 40}};
+    for (const auto& c : cases) {
+        const GuiTexture t = CommanderPortraitAtlas::Shared().Quarter(*gui, 1, c.pixelHeight);
+        EXPECT_EQ(t.height, c.height) << c.pixelHeight;
+        EXPECT_EQ(t.width, c.height * 3 / 4) << c.pixelHeight;
+    }
+    // A player-row portrait under a HUD scale of 2: 20 units are 40 pixels.
+    const Rect r{40, 20, 15, 20};
+    Draw([&](Gui& g) {
+        g.SetMatrix(GuiMatrix::Scaling(2, 2));
+        VexCommanders::Portrait(g, r, 2);
+    });
+    float error = 0;
+    EXPECT_EQ(QuarterShown({80, 40, 30, 40}, &error), 2);
+    EXPECT_LT(error, 40);
+}
+
 TEST_F(PortraitDraw, EightPlayerRowsOfPortraitsCostOneDrawCall) {
     Draw([&](Gui& g) {
         for (int i = 0; i < 8; ++i) {
