@@ -122,6 +122,19 @@ std::shared_ptr<Mesh> SpaceArt::FighterMesh() {
     return mesh;
 }
 
+float SpaceArt::PlanetSeed(float x, float z) {
+    const float v = x * 1.7f + z * 2.3f;
+    // Wrapped into 0..31 from either side of zero, so planets west of the centre vary too.
+    return std::clamp(v - 31.0f * std::floor(v / 31.0f), 0.0f, 31.0f);
+}
+
+float SpaceArt::PlanetBiome(float x, float z) { return std::clamp(PerlinNoise(x * 0.13f + 6, z * 0.13f + 12), 0.0f, 1.0f); }
+
+Color SpaceArt::PlanetSurfaceTint(const Color& owner, float seed, float biome) {
+    const float code = 1.0f + std::floor(std::clamp(seed, 0.0f, 31.0f) * 64.0f) + std::clamp(biome, 0.0f, 0.999f);
+    return {owner.r, owner.g, owner.b, -code};
+}
+
 TexturePtr SpaceArt::ProceduralNebula(int size) {
     auto tex = std::make_shared<Texture>(size, size, "Procedural nebula");
     tex->SetFilter(TextureFilter::Bilinear);

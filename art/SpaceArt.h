@@ -20,6 +20,16 @@ namespace SpaceArt {
 std::shared_ptr<Mesh> PlanetMesh();
 // The fighter: 14 faceted triangles whose vertex colours are the fighter shader's mask.
 std::shared_ptr<Mesh> FighterMesh();
+// A planet's surface follows from where it lies on the map, so a map always shows the same
+// worlds: "_Seed" 0..31 lays out its continents, "_Biome" 0..1 picks its climate (oceans,
+// continents, deserts, volcanic rock, in that order).
+float PlanetSeed(float x, float z);
+float PlanetBiome(float x, float z);
+// Every planet shares one surface material so all bodies are one instanced draw; what differs
+// per planet rides in its instance tint: the owner colour, and in a negative alpha the seed (in
+// 64ths) and the biome (the fraction) that "Vexmora/PlanetSurface" unpacks. A tint with a
+// plain alpha leaves the material's own "_Seed" and "_Biome" in force.
+Color PlanetSurfaceTint(const Color& owner, float seed, float biome);
 // The generated nebula (512 x 512) used when no painted one ships with the game.
 TexturePtr ProceduralNebula(int size = 512);
 // 1250 small squares just above the nebula, drawn from a generator seeded with 43.

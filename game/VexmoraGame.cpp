@@ -28,22 +28,6 @@ glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 constexpr float kTracerLife = 0.3f;
 constexpr float kFighterScale = 0.2f;
 
-// The surface look of a planet follows from where it lies on the map, so a map always shows
-// the same worlds: a seed 0..31 for its continents and a biome 0..1 for its climate.
-float PlanetSeed(float x, float z) {
-    const float v = x * 1.7f + z * 2.3f;
-    // Wrapped into 0..31 from either side of zero, so planets west of the centre vary too.
-    return std::clamp(v - 31.0f * std::floor(v / 31.0f), 0.0f, 31.0f);
-}
-float PlanetBiome(float x, float z) { return std::clamp(PerlinNoise(x * 0.13f + 6, z * 0.13f + 12), 0.0f, 1.0f); }
-
-// Every planet shares one material so all bodies are one instanced draw; what differs per
-// planet rides in its instance tint: the owner colour, and in a negative alpha the seed (in
-// 64ths) and the biome (the fraction) that the surface shader unpacks.
-Color PlanetSurfaceTint(const Color& owner, float seed, float biome) {
-    const float packed = 1.0f + std::floor(seed * 64.0f) + std::min(biome, 0.999f);
-    return {owner.r, owner.g, owner.b, -packed};
-}
 
 }  // namespace
 
@@ -204,8 +188,8 @@ void VexmoraGame::BuildPlanetViews() {
         v.renderer = v.body->GetComponent<MeshRenderer>();
         v.renderer->mesh = sphere;
         v.baseTurn = std::fmod(p.pos.x * 47 + p.pos.z * 31, 360.0f);
-        v.seed = PlanetSeed(p.pos.x, p.pos.z);
-        v.biome = PlanetBiome(p.pos.x, p.pos.z);
+        v.seed = SpaceArt::PlanetSeed(p.pos.x, p.pos.z);
+        v.biome = SpaceArt::PlanetBiome(p.pos.x, p.pos.z);
         Node* atmo = scene.CreateNode("Atmosphere", v.body);
         atmo->SetLocalScale(1.08f);
         v.atmosphere = atmo->AddComponent<MeshRenderer>(sphere, atmosphereMaterial_);
@@ -239,7 +223,7 @@ void VexmoraGame::RefreshPlanetColor(const Planet& p) {
     const Color c = PlayerColor(owner);
     v->shownOwner = owner;
     v->shownColor = c;
-    v->renderer->tint = PlanetSurfaceTint(c, v->seed, v->biome);
+    v->renderer->tint = SpaceArt::PlanetSurfaceTint(c, v->seed, v->biome);
     v->atmosphere->tint = owner > 0 ? Color{c.r, c.g, c.b, 0.6f} : Color{0.3f, 0.4f, 0.6f, 0.2f};
 }
 

@@ -179,6 +179,41 @@ TEST_F(WorldView, LinksBrightenForTheSelectedPlanetAndVanishWhenZoomedOut) {
     EXPECT_TRUE(game->DefenseRoutes().empty());
 }
 
+TEST_F(WorldView, DisablingTheGameDropsItsLinksAndPausingDropsHalfGivenOrders) {
+    Lay({{-4, 0, 1, 50}, {14, 14, 2, 50}, {4, 0, 1, 20}});
+    Frames(30);
+    ASSERT_TRUE(game->DefenseMesh()->Shown());
+    game->SetEnabled(false);
+    EXPECT_TRUE(game->DefenseRoutes().empty());
+    EXPECT_FALSE(game->DefenseMesh()->Shown());
+    Frames(2);
+    EXPECT_FALSE(game->DefenseMesh()->Shown());
+    game->SetEnabled(true);
+    Frames(2);
+    ASSERT_EQ(game->DefenseRoutes().size(), 1u);
+    EXPECT_NEAR(game->DefenseRoutes().front().opacity, 0.16f, 1e-4f);  // fades in anew
+
+    // A pause drops the pending second order, the pinch and (on pause only) the placed skill.
+    MapControls& c = *game->Controls();
+    const auto pending = [&] {
+        c.mobileOrderSource = &P(1);
+        c.mobileOrderTarget = &P(3);
+        c.mobileOrderUntil = 1e9;
+        c.pinchActive = true;
+        c.mobileSkillPlaced = true;
+    };
+    pending();
+    game->OnPause(false);  // resumed
+    EXPECT_EQ(c.mobileOrderSource, nullptr);
+    EXPECT_FALSE(c.pinchActive);
+    EXPECT_TRUE(c.mobileSkillPlaced);
+    pending();
+    game->OnPause(true);
+    EXPECT_EQ(c.mobileOrderSource, nullptr);
+    EXPECT_FALSE(c.pinchActive);
+    EXPECT_FALSE(c.mobileSkillPlaced);
+}
+
 TEST_F(WorldView, BodiesTheLocalPlayerCannotSeeAreHiddenUntilScanned) {
     // Planet 3 lies 30 from everything of ours: undiscovered. Planet 4 sits inside our reach.
     Lay({{-6, 0, 1, 50}, {24, 20, 2, 50}, {10, -26, 0, 20}, {2, 2, 0, 20}});

@@ -67,7 +67,7 @@ Surface Ocean(vec3 p, float h, float d) {
 
 Surface Continents(vec3 p, float h, float d) {
     float land = smoothstep(0.47, 0.51, h);
-    float cap = smoothstep(0.72, 0.8, abs(p.y) + 0.12 * (d - 0.5));
+    float cap = smoothstep(0.72, 0.8, abs(p.z) + 0.12 * (d - 0.5));
     float ridge = 1.0 - abs(2.0 * fbm(p * 4.0 + 3.0) - 1.0);
     Surface s;
     s.lum = mix(0.3 + 0.1 * d, 0.6 + 0.35 * ridge * d, land);
@@ -80,7 +80,7 @@ Surface Continents(vec3 p, float h, float d) {
 }
 
 Surface Desert(vec3 p, float h, float d) {
-    float dunes = 0.5 + 0.5 * sin(p.y * 22.0 + d * 9.0 + h * 6.0);
+    float dunes = 0.5 + 0.5 * sin(p.z * 22.0 + d * 9.0 + h * 6.0);
     float canyon = 1.0 - smoothstep(0.0, 0.035, abs(h - 0.5));
     Surface s;
     s.lum = (0.72 + 0.22 * dunes) * (1.0 - 0.55 * canyon) * (0.85 + 0.3 * d);
@@ -91,8 +91,8 @@ Surface Desert(vec3 p, float h, float d) {
     return s;
 }
 
-Surface Volcanic(vec3 p, float h, float d) {
-    float veins = 1.0 - smoothstep(0.0, 0.03, abs(fbm(p * 2.6 + 5.0) - 0.5));
+Surface Volcanic(vec3 p, vec3 o, float h, float d) {
+    float veins = 1.0 - smoothstep(0.0, 0.03, abs(fbm(p * 2.6 + o * 0.9 + 5.0) - 0.5));
     Surface s;
     s.lum = 0.38 + 0.3 * d * d + 0.2 * h;
     s.palette = vec3(0.45, 0.4, 0.4);
@@ -114,6 +114,8 @@ Surface Blend(Surface a, Surface b, float t) {
 
 void main() {
     float seed = v_world.x;
+    // The map is seen from above, so the worlds' poles lie along their local z: ice caps and
+    // latitude bands show at the rim, not as a blot in the middle of the view.
     // Map biomes cluster around the middle of the noise's range: spread them over the climates.
     float biome = clamp((v_world.y - 0.28) / 0.44, 0.0, 1.0);
     vec3 p = normalize(v_local);
@@ -125,7 +127,7 @@ void main() {
     Surface s;
     if (k < 1.0) s = Blend(Ocean(p, h, d), Continents(p, h, d), smoothstep(0.6, 1.0, k));
     else if (k < 2.0) s = Blend(Continents(p, h, d), Desert(p, h, d), smoothstep(1.6, 2.0, k));
-    else s = Blend(Desert(p, h, d), Volcanic(p, h, d), smoothstep(2.6, 3.0, k));
+    else s = Blend(Desert(p, h, d), Volcanic(p, o, h, d), smoothstep(2.6, 3.0, k));
 
     vec3 owner = v_owner * _Color.rgb;
     // Unclaimed worlds stay grey so they read as nobody's: the climate tints them least.
@@ -134,9 +136,9 @@ void main() {
     vec3 albedo = 0.9 * s.lum * mix(owner, s.palette * (0.5 + 0.5 * owner), climate);
 
     // Clouds drift slowly over the turning world and drop a faint shadow.
-    vec3 drift = vec3(vex_Time.x * 0.015, 0.0, -vex_Time.x * 0.01);
+    vec3 drift = vec3(vex_Time.x * 0.015, -vex_Time.x * 0.01, 0.0);
     // Stretched along the latitudes, as winds draw them.
-    vec3 cp = vec3(p.x * 2.2, p.y * 6.0, p.z * 2.2) + o * 0.7 + drift + 13.0;
+    vec3 cp = vec3(p.x * 2.2, p.y * 2.2, p.z * 6.0) + o * 0.7 + drift + 13.0;
     float cloud = smoothstep(0.56, 0.78, fbm(cp + 0.6 * fbm(p * 3.0 + o))) * s.clouds;
     vec3 cloudColor = mix(vec3(0.92), owner, 0.35);
     albedo = mix(albedo * (1.0 - 0.25 * cloud), cloudColor, cloud * 0.55);
