@@ -30,6 +30,12 @@ void MatchEffects::Init() {
     sparks_ = std::make_unique<EmpSparks>(scene);
 }
 
+bool MatchEffects::Holds(const Planet* p) const {
+    for (const auto& up : match_.planets)
+        if (up.get() == p) return true;
+    return false;
+}
+
 Color MatchEffects::OwnerColor(int owner) const { return match_.colors[size_t(std::clamp(owner, 0, kMaxPlayers))]; }
 
 void MatchEffects::HandleEvent(const MatchEvent& e) {
@@ -53,7 +59,8 @@ void MatchEffects::HandleEvent(const MatchEvent& e) {
             bool visible = false;
             for (const CannonShot& s : match_.cannonShots)
                 if (s.serial == e.serial) visible = s.visible;
-            salvos_->Fire(e.serial, ToGlm(from->pos), ToGlm(to->pos), OwnerColor(e.owner), visible, std::nullopt,
+            const std::optional<glm::vec3> muzzle = muzzleOf ? muzzleOf(*from) : std::nullopt;
+            salvos_->Fire(e.serial, ToGlm(from->pos), ToGlm(to->pos), OwnerColor(e.owner), visible, muzzle,
                           CannonSalvos::ArtImpact(*to, ToGlm(from->pos)));
             break;
         }
@@ -64,6 +71,9 @@ void MatchEffects::HandleEvent(const MatchEvent& e) {
 
 void MatchEffects::AttachPlanet(Planet& planet, Node& body) {
     Init();
+    // A record at the address of an older one is a new planet: the old entry goes.
+    planets_.erase(std::remove_if(planets_.begin(), planets_.end(), [&](const PlanetFx& fx) { return fx.planet == &planet; }),
+                   planets_.end());
     planets_.push_back({&planet, &body, {}, {}});
     planets_.back().rings.Initialize(GetScene(), body, lineMaterial_, OwnerColor(match_.DisplayOwner(planet)));
 }
@@ -157,7 +167,9 @@ void MatchEffects::LateUpdate() {
     now_ += dt;
     // Planet bodies go when a match is rebuilt; their records may already be gone too, so the
     // body is checked before the planet is read.
-    planets_.erase(std::remove_if(planets_.begin(), planets_.end(), [](const PlanetFx& fx) { return fx.body->DestroyPending(); }),
+    // A record the match no longer holds is never read either.
+    planets_.erase(std::remove_if(planets_.begin(), planets_.end(),
+                                  [this](const PlanetFx& fx) { return fx.body->DestroyPending() || !Holds(fx.planet); }),
                    planets_.end());
     for (auto& fx : planets_) UpdatePlanetSkillVisuals(fx);
     salvos_->Update(match_.cannonShots, now_);

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -58,6 +60,10 @@ public:
     const VexPlanetRings* RingsOf(const Planet& p) const;
     float Now() const { return now_; }
 
+    // Where a cannon planet's barrel is, when its station knows (the salvo then leaves from
+    // there instead of above the planet's centre).
+    std::function<std::optional<glm::vec3>(const Planet&)> muzzleOf;
+
 private:
     struct PlanetFx {
         Planet* planet = nullptr;
@@ -67,6 +73,7 @@ private:
     };
     void Init();
     Color OwnerColor(int owner) const;
+    bool Holds(const Planet* p) const;
     void UpdatePlanetSkillVisuals(PlanetFx& fx);
 
     Match& match_;

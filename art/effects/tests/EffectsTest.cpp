@@ -185,13 +185,19 @@ TEST_F(Effects, SalvoEndsMeetTheShooterFacingRimAndFlashOnLanding) {
         m.AddMapPlanet({0, 0, 6}, 2.0f, 2, true, 0, 30);
         m.alive[1] = m.alive[2] = true;
     });
+    // The station's barrel, when it has one, is where the shells leave from.
+    const Planet* gun = match.planets[0].get();
+    fx->muzzleOf = [gun](const Planet& p) -> std::optional<glm::vec3> {
+        if (&p != gun) return std::nullopt;
+        return glm::vec3(0.3f, 0.9f, 0.4f);
+    };
     ASSERT_TRUE(match.UseCannon(match.planets[0].get(), match.planets[1].get()));
     Frames(1);
     ASSERT_EQ(fx->Salvos().All().size(), 1u);
     const auto& s = fx->Salvos().All()[0];
+    EXPECT_EQ(s.visualFrom, glm::vec3(0.3f, 0.9f, 0.4f));
     EXPECT_NEAR(s.visualTo.z, 6 - 2.0f * 0.67f, 1e-4);
     EXPECT_NEAR(s.visualTo.y, 0.6f, 1e-5);
-    EXPECT_NEAR(s.visualFrom.y, 0.6f, 1e-5);
     EXPECT_EQ(s.node->Name(), "Cannon salvo");
     // The first shell's muzzle flash is a small impact at the muzzle.
     size_t impacts = 0;
