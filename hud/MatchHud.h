@@ -50,7 +50,6 @@ public:
     MatchHud(Match& match, MapControls& controls) : match_(match), controls_(controls) {}
 
     bool touchScheme = false;    // wording for fingers, no key digits, the vibration switch
-    bool mobileVibrate = true;   // the touch vibration switch of the pause menu
     HudText::Objective objective;  // online modes: filled by the mirror
     MatchHudHooks hooks;
 

@@ -202,15 +202,15 @@ void MatchHud::DrawMobilePause(Gui& gui, float w) {
     const bool music = bool(hooks.musicCaption);
     if (touchScheme) {
         const Rect vibrate{x1, 243, 188, 44};
-        const std::string caption = std::string("Wibracje: ") + (mobileVibrate ? "włączone" : "wyłączone");
+        const std::string caption = std::string("Wibracje: ") + (controls_.mobileVibrate ? "włączone" : "wyłączone");
         if (VexMenuUi::Button(gui, vibrate, caption, false, true, 14)) {
-            mobileVibrate = !mobileVibrate;
+            controls_.mobileVibrate = !controls_.mobileVibrate;
             if (hooks.settings) {
-                hooks.settings->SetInt("VexVibrate", mobileVibrate ? 1 : 0);
+                hooks.settings->SetInt("VexVibrate", controls_.mobileVibrate ? 1 : 0);
                 hooks.settings->Save();
             }
         }
-        Note("vibrate", vibrate, 0, mobileVibrate ? 1 : 0, VexMenuUi::Ink, 0, caption);
+        Note("vibrate", vibrate, 0, controls_.mobileVibrate ? 1 : 0, VexMenuUi::Ink, 0, caption);
         if (music) {
             const Rect m{x0 + 228, 243, 188, 44};
             const std::string c = hooks.musicCaption();

@@ -354,7 +354,7 @@ TEST_F(HudDraw, PauseMenuPerSchemeWithTheVibrationSwitchStored) {
     ASSERT_TRUE(Find("music"));
     const Rect v = Find("vibrate")->rect;
     Click(v.x + 20, v.y + 20);
-    EXPECT_FALSE(hud->mobileVibrate);
+    EXPECT_FALSE(controls->mobileVibrate);
     EXPECT_EQ(settings.GetInt("VexVibrate", -1), 0);
     EXPECT_EQ(Settings(file).GetInt("VexVibrate", -1), 0);  // saved at once
     const Rect m = Find("music")->rect;
