@@ -142,6 +142,7 @@ void VexmoraGame::Start() {
     controls_->uiAt = [this](glm::vec2 p) { return hud_->HitTest(p); };
     controls_->planetBadge = [this](const Planet& p, int c) { return hud_->MobilePlanetBadge(p, c); };  // fingers hit badges first
     hud_->hooks.drawPortrait = [this](const Rect& r, int owner) { DrawCosmeticPortrait(r, 0, match.CommanderFor(owner)); };  // player rows: portrait in the plain frame until loadouts exist
+    hud_->hooks.focusOn = [this](glm::vec3 p) { navigation->FocusHome(p); };  // the alarm banner flies to the threatened mother
     if (app && options.mobileControls) InitializeMobile(*app, nullptr, *controls_);  // the touch scheme's platform set-up
     effects_ = GetNode().AddComponent<MatchEffects>(match);  // match effects, fed below
     sound_ = std::make_unique<GameSound>(GetNode());  // mother alarm and music; fed in DrainEvents
