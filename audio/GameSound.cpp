@@ -2,9 +2,11 @@
 
 #include "audio/MotherAlarm.h"
 #include "audio/VexMusic.h"
+#include "audio/VexSfx.h"
 #include "engine/scene/Node.h"
 #include "engine/settings/Settings.h"
 #include "match/Match.h"
+#include "ui/VexMenuUi.h"
 
 namespace vex {
 
@@ -17,9 +19,14 @@ GameSound::GameSound(Node& gameNode, Settings* settings) {
     if (!motherAlarm) motherAlarm = gameNode.AddComponent<MotherAlarm>();
     music = gameNode.GetComponent<VexMusic>();
     if (!music) music = gameNode.AddComponent<VexMusic>(settings);
+    VexMenuUi::SetClickSound([](bool accent) { VexSfx::Click(accent); });
 }
 
 GameSound::~GameSound() = default;
+
+std::string GameSound::MusicCaption() const { return music->Caption(); }
+
+void GameSound::CycleMusic() { music->CycleLevel(); }
 
 void GameSound::Frame(const Match& match) {
     sounds_.Play(match, match.events);

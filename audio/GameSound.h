@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "audio/MatchSounds.h"
 
@@ -15,8 +16,9 @@ class VexMusic;
 // events, the mother alarm following the rules' threat, and the music following the match.
 class GameSound {
 public:
-    // Adds the mother alarm and the music to the game's node. Without shared settings the
-    // player's stored settings file is opened here for the music level.
+    // Adds the mother alarm and the music to the game's node and gives the toolkit's buttons
+    // their click. Without shared settings the player's stored settings file is opened here
+    // for the music level.
     explicit GameSound(Node& gameNode, Settings* settings = nullptr);
     ~GameSound();
     GameSound(const GameSound&) = delete;
@@ -24,6 +26,10 @@ public:
 
     // Before the frame's events are cleared.
     void Frame(const Match& match);
+
+    // The music button of the pause menu and the settings screens.
+    std::string MusicCaption() const;
+    void CycleMusic();
 
     MotherAlarm* motherAlarm = nullptr;
     VexMusic* music = nullptr;

@@ -5,19 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "audio/MotherAlarm.h"
 #include "audio/VexMusic.h"
 #include "audio/VexSfx.h"
 #include "engine/app/App.h"
 #include "engine/scene/Node.h"
+#include "engine/settings/Settings.h"
 #include "game/VexmoraGame.h"
+#include "ui/VexMenuUi.h"
 
 namespace vex {
 namespace {
 
 TEST(GameSound, MatchEventsAlarmAndMusicInTheRunningGame) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The player's stored settings live in a folder of this test's own.
+    const auto data = std::filesystem::temp_directory_path() / ("vex-game-sound-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    setenv("VEX_DATA_DIR", data.c_str(), 1);
     AppOptions options;
     options.headless = true;
     options.width = 640;
@@ -73,6 +81,15 @@ TEST(GameSound, MatchEventsAlarmAndMusicInTheRunningGame) {
     EXPECT_EQ(alarm->Beeps(), 1);
     EXPECT_NEAR(music->Target(), music->Level() * 0.5f * 0.25f, 1e-6f);
     EXPECT_FALSE(music->Started()) << "no key or touch yet";
+
+    // Buttons of the toolkit click on the menu voice; the music level button stores the level.
+    VexMenuUi::Click(true);
+    EXPECT_EQ(sfx->ClickCount(), 1);
+    EXPECT_FLOAT_EQ(sfx->UiVoice().Pitch(), 1.04f);
+    ASSERT_FLOAT_EQ(music->Level(), 0.7f) << "a fresh player starts at the default";
+    music->CycleLevel();
+    EXPECT_FLOAT_EQ(Settings(Settings::DefaultPath()).GetFloat("VexMusicLevel", -1), 0.75f);
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace
