@@ -146,6 +146,8 @@ void VexmoraGame::Start() {
     if (app && options.mobileControls) InitializeMobile(*app, nullptr, *controls_);  // the touch scheme's platform set-up
     effects_ = GetNode().AddComponent<MatchEffects>(match);  // match effects, fed below
     sound_ = std::make_unique<GameSound>(GetNode());  // mother alarm and music; fed in DrainEvents
+    hud_->hooks.musicCaption = [this] { return sound_->MusicCaption(); };  // pause menu: music level
+    hud_->hooks.cycleMusic = [this] { sound_->CycleMusic(); };
     started_ = true;
     StartMatch(options.seed);
 }
