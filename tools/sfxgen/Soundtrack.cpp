@@ -28,37 +28,91 @@ constexpr Chord kProgression[kChords] = {
 
 double Hz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
-// A soft saw: only the first harmonics, falling off faster than a true saw.
-class SoftSaw {
+// One period of a waveform in a table, read with linear interpolation: the music has millions
+// of samples and a table read is far cheaper than std::sin.
+class WaveTable {
 public:
-    SoftSaw() {
-        for (size_t i = 0; i < table_.size(); ++i) {
+    // A soft saw: only the first harmonics, falling off faster than a true saw.
+    static WaveTable SoftSaw() {
+        WaveTable w;
+        for (size_t i = 0; i < w.table_.size(); ++i) {
             double s = 0;
-            for (int k = 1; k <= 7; ++k) s += std::sin(kTwoPi * k * double(i) / table_.size()) / std::pow(k, 1.35);
-            table_[i] = static_cast<float>(s * 0.6);
+            for (int k = 1; k <= 7; ++k) s += std::sin(kTwoPi * k * double(i) / w.table_.size()) / std::pow(k, 1.35);
+            w.table_[i] = static_cast<float>(s * 0.6);
         }
+        return w;
     }
+    static WaveTable Sine() {
+        WaveTable w;
+        for (size_t i = 0; i < w.table_.size(); ++i) w.table_[i] = static_cast<float>(std::sin(kTwoPi * double(i) / w.table_.size()));
+        return w;
+    }
+    // phase >= 0; whole periods wrap.
     double At(double phase) const {
-        const double x = phase * table_.size();
-        const size_t i = static_cast<size_t>(x) % table_.size();
-        const double f = x - std::floor(x);
-        return table_[i] * (1 - f) + table_[(i + 1) % table_.size()] * f;
+        const double x = phase * kSize;
+        const size_t whole = static_cast<size_t>(x);
+        const double f = x - double(whole);
+        const size_t i = whole & (kSize - 1);
+        return table_[i] * (1 - f) + table_[(i + 1) & (kSize - 1)] * f;
     }
 
 private:
-    std::array<float, 4096> table_{};
+    static constexpr size_t kSize = 4096;  // a power of two: wrapping is a mask
+    std::array<float, kSize> table_{};
+};
+
+const WaveTable& SawTable() {
+    static const WaveTable t = WaveTable::SoftSaw();
+    return t;
+}
+double FastSine(double phase) {
+    static const WaveTable t = WaveTable::Sine();
+    return t.At(phase);
+}
+
+// A constant-power place between the speakers, -1 left .. 1 right.
+struct Pan {
+    explicit Pan(double pan) : left(std::sqrt(0.5 * (1.0 - pan))), right(std::sqrt(0.5 * (1.0 + pan))) {}
+    double left, right;
+};
+
+// An envelope that rises linearly over `attack` samples, then decays by a fixed factor per
+// sample: the exponential of Pluck without an exp call per sample.
+class Decay {
+public:
+    Decay(double attackSeconds, double decaySeconds)
+        : attack_(std::max<size_t>(1, Samples(attackSeconds, R))), factor_(std::exp(-1.0 / (decaySeconds * R))) {}
+    double Next() {
+        if (i_ < attack_) return double(++i_) / attack_;
+        level_ *= factor_;
+        return level_;
+    }
+
+private:
+    size_t attack_, i_ = 0;
+    double factor_, level_ = 1.0;
 };
 
 class Loop {
 public:
     explicit Loop(size_t frames) : frames_(frames), data_(frames * 2, 0.0f) {}
-    // Adds a sample at an absolute frame, wrapped into the loop; pan -1 left .. 1 right.
-    void Add(size_t frame, double value, double pan) {
-        const size_t f = frame % frames_;
-        const double left = std::sqrt(0.5 * (1.0 - pan)), right = std::sqrt(0.5 * (1.0 + pan));
-        data_[f * 2] += static_cast<float>(value * left);
-        data_[f * 2 + 1] += static_cast<float>(value * right);
-    }
+
+    // Writes one note sample after sample from an absolute frame on, wrapping at the loop's end.
+    class Writer {
+    public:
+        Writer(Loop& loop, size_t firstFrame, const Pan& pan) : loop_(loop), frame_(firstFrame % loop.frames_), pan_(pan) {}
+        void Add(double value) {
+            loop_.data_[frame_ * 2] += static_cast<float>(value * pan_.left);
+            loop_.data_[frame_ * 2 + 1] += static_cast<float>(value * pan_.right);
+            if (++frame_ == loop_.frames_) frame_ = 0;
+        }
+
+    private:
+        Loop& loop_;
+        size_t frame_;
+        Pan pan_;
+    };
+
     size_t Frames() const { return frames_; }
     std::vector<float>& Data() { return data_; }
 
@@ -68,7 +122,7 @@ private:
 };
 
 void Pads(Loop& loop) {
-    static const SoftSaw saw;
+    const WaveTable& saw = SawTable();
     const double chordSeconds = kBeat * kBeatsPerChord;
     const double attack = 1.4, release = 1.8;
     for (int c = 0; c < kChords; ++c) {
@@ -77,15 +131,17 @@ void Pads(Loop& loop) {
             for (int side = 0; side < 2; ++side) {
                 const double detune = side == 0 ? -0.05 : 0.05;  // a few cents apart: width
                 const double hz = Hz(kProgression[c].pad[n] + detune);
-                const double pan = (side == 0 ? -0.6 : 0.6) * (0.5 + 0.25 * n);
+                const Pan pan((side == 0 ? -0.6 : 0.6) * (0.5 + 0.25 * n));
                 const size_t first = Samples(start, R), count = Samples(chordSeconds + release, R);
                 Phase phase;
+                Loop::Writer out(loop, first, pan);
                 for (size_t i = 0; i < count; ++i) {
                     const double t = double(i) / R;
                     double env = Clamp01(t / attack);
                     if (t > chordSeconds) env *= Clamp01(1.0 - (t - chordSeconds) / release);
-                    const double breathe = 0.85 + 0.15 * std::sin(kTwoPi * (0.11 + 0.03 * n) * (start + t));
-                    loop.Add(first + i, 0.09 * env * breathe * saw.At(phase.Step(hz, R)), pan);
+                    // The pad breathes slowly; its time is the loop's, so the breath wraps too.
+                    const double breathe = 0.85 + 0.15 * FastSine((0.11 + 0.03 * n) * (start + t));
+                    out.Add(0.09 * env * breathe * saw.At(phase.Step(hz, R)));
                 }
             }
         }
@@ -99,10 +155,11 @@ void Bass(Loop& loop) {
             const double start = (c * kBeatsPerChord + beat) * kBeat;
             const size_t first = Samples(start, R), count = Samples(2.2, R);
             Phase a, b;
+            Decay env(0.02, 0.7);
+            Loop::Writer out(loop, first, Pan(0.0));
             for (size_t i = 0; i < count; ++i) {
-                const double t = double(i) / R;
-                const double s = Sine(a.Step(hz, R)) + 0.3 * Sine(b.Step(hz * 2, R));
-                loop.Add(first + i, 0.3 * s * Pluck(t, 0.02, 0.7), 0.0);
+                const double s = FastSine(a.Step(hz, R)) + 0.3 * FastSine(b.Step(hz * 2, R));
+                out.Add(0.3 * s * env.Next());
             }
         }
     }
@@ -117,15 +174,17 @@ void Arpeggio(Loop& loop) {
             if (chance.Uniform(0, 1) < 0.3) continue;  // rests keep the line from ticking
             const double hz = Hz(kProgression[c].pad[kPattern[k % 8]] + 12);
             const double start = (c * kBeatsPerChord * 2 + k) * step;
-            const double pan = (k % 2 == 0 ? -0.45 : 0.45);
+            const double side = (k % 2 == 0 ? -0.45 : 0.45);
             for (int echo = 0; echo < 4; ++echo) {
                 const double gain = 0.11 * std::pow(0.42, echo);
                 const size_t first = Samples(start + echo * echoGap, R), count = Samples(1.2, R);
+                const Pan pan(echo % 2 == 0 ? side : -side);  // echoes bounce between the speakers
                 Phase a, b;
+                Decay env(0.005, 0.45), shimmer(0.0, 0.125);
+                Loop::Writer out(loop, first, pan);
                 for (size_t i = 0; i < count; ++i) {
-                    const double t = double(i) / R;
-                    const double bell = Sine(a.Step(hz, R)) + 0.2 * Sine(b.Step(hz * 3.01, R)) * std::exp(-t * 8.0);
-                    loop.Add(first + i, gain * bell * Pluck(t, 0.005, 0.45), echo % 2 == 0 ? pan : -pan);
+                    const double bell = FastSine(a.Step(hz, R)) + 0.2 * FastSine(b.Step(hz * 3.01, R)) * shimmer.Next();
+                    out.Add(gain * bell * env.Next());
                 }
             }
         }

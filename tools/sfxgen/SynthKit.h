@@ -77,7 +77,7 @@ public:
     double Step(double hz, int rate) {
         const double now = phase_;
         phase_ += hz / rate;
-        phase_ -= std::floor(phase_);
+        if (phase_ >= 1.0 || phase_ < 0.0) phase_ -= std::floor(phase_);
         return now;
     }
 
