@@ -9,7 +9,6 @@
 #include "art/effects/FlightPath.h"
 #include "art/effects/MatchEffects.h"
 #include "audio/GameSound.h"
-#include "common/PerlinNoise.h"
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
 #include "engine/json/JsonWriter.h"
@@ -26,8 +25,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 constexpr float kTracerLife = 0.3f;
+// Fighters are drawn at one uniform scale (the engine's transforms scale uniformly).
 constexpr float kFighterScale = 0.2f;
-
 
 }  // namespace
 

@@ -138,6 +138,41 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
 }
 
 
+// Zoomed all the way out at the start, the local player sees his corner of the map: planets
+// he has not discovered keep their bodies hidden, so where they lie the picture stays dark.
+TEST_F(LocalMatchRun, UndiscoveredPlanetsAreNotDrawn) {
+    const std::string shot = Path("wide.png"), dump = Path("wide.json");
+    ASSERT_EQ(Run("frame 2 wheel -30\nframe 40 shot " + shot + "\ndump " + dump + "\nquit\n"), 0);
+    Image image;
+    std::string err;
+    ASSERT_TRUE(LoadImageFile(shot, image, &err)) << err;
+    simdjson::dom::element app = Load(dump)["app"];
+    int hidden = 0, shown = 0;
+    for (auto b : app["bodies"].get_array()) {
+        const int64_t id = b["id"].get_int64();
+        const bool active = b["active"].get_bool();
+        simdjson::dom::element record = PlanetRecord(app, id);
+        simdjson::dom::array discovered = record["discovered"].get_array();
+        EXPECT_EQ(active, bool(discovered.at(1).get_bool())) << "planet " << id;
+        if (!bool(b["onView"].get_bool())) continue;
+        const double x = b["x"].get_double(), y = b["y"].get_double();
+        // Away from the HUD's corners and edges.
+        if (x < 60 || y < 60 || x > kWidth - 60 || y > kHeight - 100) continue;
+        const Color c = MeanColor(image, x, y, 4);
+        if (active) {
+            EXPECT_GT(c.r + c.g + c.b, 0.35) << "shown planet " << id;
+            ++shown;
+        } else {
+            EXPECT_LT(c.r + c.g + c.b, 0.3) << "hidden planet " << id;
+            ++hidden;
+        }
+    }
+    EXPECT_GE(shown, 2);
+    EXPECT_GE(hidden, 2);
+    // Enemy fleets are not drawn where nothing of ours sees them: every shown fleet is ours.
+    EXPECT_EQ(int64_t(app["fleetsShown"].get_int64()), 0);
+}
+
 // The order flow of a local match, with the mouse or in the touch scheme with fingers: select
 // the mother, send half and then the rest to a neutral planet inside the two-second window,
 // arm and fire a scan, and watch the planet fall and change colour after its five-second hold.
