@@ -118,7 +118,6 @@ private:
     PerPlayer<std::vector<char>> everOwned_;
     std::vector<PendingEvent> recent_;
     int32_t nextEventId_ = 1;
-    size_t eventsRead_ = 0;
     std::vector<ScanId> scanIds_;
     int32_t nextScanId_ = 1;
     std::map<std::pair<int32_t, int32_t>, int32_t> skirmishShips_;
