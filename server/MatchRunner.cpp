@@ -48,6 +48,7 @@ MatchRunner::MatchRunner(const std::string& gameMode, const std::vector<MatchSea
         if (s.bot) match_.botPlayers.push_back(s.number);
     if (gameMode_ == "invasion") match_.botPlayers.push_back(Invaders);
     for (auto& list : everOwned_) list.assign(match_.planets.size(), 0);
+    MarkOwned();  // the first snapshot, sent before any step, already shows the area around home
     match_.events.clear();
     for (int32_t a = 1; a <= kMaxPlayers; ++a)
         for (int32_t b = 1; b <= kMaxPlayers; ++b) allies_[a][b] = match_.AreAllies(a, b);
@@ -122,10 +123,13 @@ void MatchRunner::Advance(float dt) {
     }
     if (gameMode_ == "invasion") RunWaves();
     CollectEvents();
-    for (auto& planet : match_.planets)
-        if (planet->owner >= 1 && planet->owner <= kMaxPlayers)
-            everOwned_[planet->owner][planet->localId - 1] = 1;
+    MarkOwned();
     CheckEnd(dt);
+}
+
+void MatchRunner::MarkOwned() {
+    for (auto& planet : match_.planets)
+        if (planet->owner >= 1 && planet->owner <= kMaxPlayers) everOwned_[planet->owner][planet->localId - 1] = 1;
 }
 
 void MatchRunner::RunWaves() {

@@ -79,6 +79,7 @@ private:
 
     void LayMap(uint32_t seed);
     bool Apply(int32_t player, const NetCommand& c);
+    void MarkOwned();
     bool Allies(int32_t a, int32_t b) const {
         return a >= 1 && a <= kMaxPlayers && b >= 1 && b <= kMaxPlayers && allies_[a][b];
     }

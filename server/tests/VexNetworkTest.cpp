@@ -8,6 +8,7 @@
 #include "online/NetProtocol.h"
 #include "online/VexNetwork.h"
 #include "server/tests/LoopbackServer.h"
+#include "server/tests/OnlineGame.h"
 
 namespace vex {
 namespace {
@@ -15,47 +16,8 @@ namespace {
 using test::Loopback;
 using test::LoopbackServer;
 
-double Now() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A game component's view of the connection: every message it was handed, in order.
-struct Game {
-    explicit Game(uint16_t port, MatchTickets* account = nullptr) {
-        url = "ws://127.0.0.1:" + std::to_string(port) + "/vex-ws";
-        VexNetwork::Settings s;
-        s.defaultUrl = "wss://unused.invalid/vex-ws";
-        s.getenv = [this](const char* name) -> const char* {
-            return std::string(name) == "VEX_SERVER_URL" ? url.c_str() : nullptr;
-        };
-        network = std::make_unique<VexNetwork>(s, account);
-        network->Received = [this](const NetMessage& m) { received.push_back(m); };
-    }
-    // Frames of 20 ms until pred holds or the time is up.
-    bool RunUntil(const std::function<bool()>& pred, double seconds) {
-        const double end = Now() + seconds;
-        while (Now() < end) {
-            network->Update(Now());
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    bool Has(const std::string& type) const {
-        for (const NetMessage& m : received)
-            if (m.type == type) return true;
-        return false;
-    }
-    size_t Count(const std::string& type) const {
-        size_t n = 0;
-        for (const NetMessage& m : received) n += m.type == type;
-        return n;
-    }
-    std::string url;
-    std::unique_ptr<VexNetwork> network;
-    std::vector<NetMessage> received;
-};
+using Game = test::OnlineGame;
+using test::Now;
 
 TEST(VexNetworkTest, JoinsThroughTheServerUrlAndHandsOverMessages) {
     LoopbackServer server(Loopback());
