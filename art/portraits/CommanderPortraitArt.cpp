@@ -190,7 +190,7 @@ void PaintAdmiral(PortraitCanvas& cv) {
     f.browWeight = 4.2f;
     Stars(cv, Hex(0xfff1c8), 40, 3.0f);
     // Faint gold rays behind the head: the fleet's emblem.
-    cv.Fill([&](vec2 p) {
+    cv.FillPattern([&](vec2 p) {
         const vec2 d = p - vec2(kCx, 120);
         const float a = std::atan2(d.y, d.x);
         const float ray = std::abs(std::sin(a * 8)) - 0.92f;
@@ -309,7 +309,7 @@ void PaintGuardian(PortraitCanvas& cv) {
     f.browWeight = 2.8f;
     f.feminine = true;
     // A hexagonal ward behind her.
-    cv.Fill([&](vec2 p) {
+    cv.FillPattern([&](vec2 p) {
         vec2 q = p / 26.0f;
         q.x += std::floor(q.y) * 0.5f;
         const vec2 f = q - glm::floor(q) - vec2(0.5f);
@@ -396,11 +396,11 @@ void PaintEngineer(PortraitCanvas& cv) {
     f.browWeight = 3.4f;
     f.smile = 3.5f;
     // Blueprint grid and a gear outline behind him.
-    cv.Fill([&](vec2 p) {
+    cv.FillPattern([&](vec2 p) {
         const float gx = std::abs(std::fmod(p.x, 20.0f) - 10), gy = std::abs(std::fmod(p.y, 20.0f) - 10);
         return std::max(10.4f - std::max(gx, gy), glm::length(p - vec2(kCx, 130)) - 140);
     }, rim * vec4(1, 1, 1, 0.13f));
-    cv.Fill([&](vec2 p) {
+    cv.FillPattern([&](vec2 p) {
         const vec2 d = p - vec2(kCx, 120);
         const float a = std::atan2(d.y, d.x);
         const float r = 104 + (std::sin(a * 12) > 0.2f ? 10.0f : 0.0f);
@@ -486,12 +486,12 @@ void PaintScout(PortraitCanvas& cv) {
     f.feminine = true;
     f.coverRightEye = true;
     // Scanner rings sweeping behind her.
-    cv.Fill([&](vec2 p) {
+    cv.FillPattern([&](vec2 p) {
         const float d = glm::length(p - vec2(kCx + 40, 140));
         const float ring = std::abs(std::fmod(d, 28.0f) - 14) - 12.8f;
         return std::max(-ring * 1.0f, d - 150) ;
     }, glow * vec4(1, 1, 1, 0.13f));
-    cv.Fill([&](vec2 p) {
+    cv.FillPattern([&](vec2 p) {
         const vec2 d = p - vec2(kCx + 40, 140);
         const float a = std::atan2(d.y, d.x);
         return std::max(std::abs(a + 0.6f) * 60 - 12, glm::length(d) - 150);

@@ -8,24 +8,41 @@ namespace vex {
 PortraitCanvas::PortraitCanvas(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(size_t(width_) * size_t(height_), glm::vec4(0)) {}
 
+void PortraitCanvas::Blend(int x, int y, float coverage, const Paint& paint) {
+    if (coverage <= 0) return;
+    const glm::vec4 src = paint({float(x) + 0.5f, float(y) + 0.5f});
+    const float a = std::clamp(src.a, 0.0f, 1.0f) * coverage;
+    glm::vec4& dst = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+    const float outA = a + dst.a * (1 - a);
+    if (outA <= 0) return;
+    const glm::vec3 rgb = (glm::vec3(src) * a + glm::vec3(dst) * dst.a * (1 - a)) / outA;
+    dst = glm::vec4(rgb, outA);
+}
+
 void PortraitCanvas::Fill(const Sdf& shape, const Paint& paint) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
-            const float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
-            if (coverage <= 0) continue;
-            const glm::vec4 src = paint(p);
-            const float a = std::clamp(src.a, 0.0f, 1.0f) * coverage;
-            glm::vec4& dst = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-            const float outA = a + dst.a * (1 - a);
-            if (outA <= 0) continue;
-            const glm::vec3 rgb = (glm::vec3(src) * a + glm::vec3(dst) * dst.a * (1 - a)) / outA;
-            dst = glm::vec4(rgb, outA);
+    constexpr int kBlock = 8;
+    // A block's farthest pixel centre lies 4.95 from its middle; with distances at most twice
+    // too large, nothing inside the block can be covered when the middle is this far out.
+    constexpr float kSkip = 2 * 4.95f + 0.5f;
+    for (int by = 0; by < height_; by += kBlock)
+        for (int bx = 0; bx < width_; bx += kBlock) {
+            const int ex = std::min(width_, bx + kBlock), ey = std::min(height_, by + kBlock);
+            const glm::vec2 middle{float(bx + ex) * 0.5f, float(by + ey) * 0.5f};
+            if (shape(middle) > kSkip) continue;
+            for (int y = by; y < ey; ++y)
+                for (int x = bx; x < ex; ++x)
+                    Blend(x, y, std::clamp(0.5f - shape({float(x) + 0.5f, float(y) + 0.5f}), 0.0f, 1.0f), paint);
         }
 }
 
+void PortraitCanvas::FillPattern(const Sdf& shape, const Paint& paint) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            Blend(x, y, std::clamp(0.5f - shape({float(x) + 0.5f, float(y) + 0.5f}), 0.0f, 1.0f), paint);
+}
+
 void PortraitCanvas::Wash(const Paint& paint) {
-    Fill([](glm::vec2) { return -1.0f; }, paint);
+    FillPattern([](glm::vec2) { return -1.0f; }, paint);
 }
 
 void PortraitCanvas::CopyInto(Image& image, int x0) const {

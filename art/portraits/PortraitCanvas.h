@@ -20,8 +20,16 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // Blends paint (straight alpha) wherever the shape covers a pixel.
+    // Blends paint (straight alpha) wherever the shape covers a pixel. The shape must be a
+    // distance that grows no faster than twice the true one (every shape of Shape is): blocks
+    // of pixels far outside it are skipped on one sample.
     void Fill(const Sdf& shape, const Paint& paint);
+    // The same for patterns whose "distance" may change steeply (rays, grids): every pixel is
+    // asked.
+    void FillPattern(const Sdf& shape, const Paint& paint);
+    void FillPattern(const Sdf& shape, glm::vec4 colour) {
+        FillPattern(shape, [colour](glm::vec2) { return colour; });
+    }
     void Fill(const Sdf& shape, glm::vec4 colour) {
         Fill(shape, [colour](glm::vec2) { return colour; });
     }
@@ -33,6 +41,7 @@ public:
     void CopyInto(Image& image, int x0) const;
 
 private:
+    void Blend(int x, int y, float coverage, const Paint& paint);
     int width_, height_;
     std::vector<glm::vec4> pixels_;
 };
