@@ -68,6 +68,7 @@ protected:
         return best;
     }
 
+    test::DriverLeakScope driverLeaks;  // llvmpipe's own never-freed shader memory
     std::unique_ptr<test::GlTestContext> context;
     GuiRendererGL renderer;
     std::optional<Gui> gui;
