@@ -130,6 +130,11 @@ void VexmoraGame::Start() {
     auto* rimLight = rim->AddComponent<DirectionalLight>();
     rimLight->color = {1, 0.5f, 0.35f, 1};
     rimLight->intensity = 0.35f;
+    // The renderer lights with the sun alone; the worlds take the warm rim light themselves.
+    const glm::vec3 rimDir = glm::normalize(rim->Forward());
+    material->SetVector("_RimLightDir", glm::vec4(rimDir, 0));
+    material->SetColor("_RimLightColor", {rimLight->color.r * rimLight->intensity, rimLight->color.g * rimLight->intensity,
+                                          rimLight->color.b * rimLight->intensity, 1});
 
     ring = MakeRing("Selection", {0, 1, 1, 1});
     blastRing = MakeRing("EMP area", {1, 0.92156863f, 0.015686275f, 1});

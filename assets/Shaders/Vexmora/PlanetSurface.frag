@@ -16,6 +16,8 @@ uniform vec3 vex_LightColor;
 uniform vec3 vex_Ambient;
 uniform vec3 vex_CameraForward;
 uniform vec4 vex_Time;
+uniform vec4 _RimLightDir;    // the warm rim light, handed over by the game (w unused)
+uniform vec4 _RimLightColor;
 
 out vec4 fragColor;
 
@@ -153,6 +155,9 @@ void main() {
     float glint = ndl > 0.0 ? pow(max(dot(n, hv), 0.0), 40.0) * 0.45 * s.wet * (1.0 - cloud) : 0.0;
     vec3 color = albedo * (vex_Ambient + vex_LightColor * diffuse) + vec3(glint) * vex_LightColor;
 
+    // The warm rim light catches the limb on its side of the world.
+    float limbWarm = 1.0 - clamp(dot(n, view), 0.0, 1.0);
+    color += _RimLightColor.rgb * max(dot(n, -_RimLightDir.xyz), 0.0) * pow(limbWarm, 1.5) * 0.9;
     // Haze thickens towards the limb in the owner's colour.
     float limb = 1.0 - clamp(dot(n, view), 0.0, 1.0);
     color += owner * pow(limb, 3.0) * 0.35 * (0.35 + diffuse);
