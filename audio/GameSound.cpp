@@ -3,6 +3,7 @@
 #include "audio/MotherAlarm.h"
 #include "audio/VexMusic.h"
 #include "audio/VexSfx.h"
+#include "engine/json/JsonWriter.h"
 #include "engine/scene/Node.h"
 #include "engine/settings/Settings.h"
 #include "match/Match.h"
@@ -27,6 +28,28 @@ GameSound::~GameSound() = default;
 std::string GameSound::MusicCaption() const { return music->Caption(); }
 
 void GameSound::CycleMusic() { music->CycleLevel(); }
+
+void GameSound::Dump(JsonWriter& w) const {
+    w.Key("sound");
+    w.BeginObject();
+    const VexSfx* sfx = VexSfx::Instance();
+    w.Field("effectsPlayed", sfx ? sfx->PlayedCount() : int64_t(0));
+    w.Key("cues");
+    w.BeginObject();
+    for (int c = 0; c < kCueCount; ++c) {
+        std::string name = kCues[c].prefix;
+        name.pop_back();  // "Battle-" -> "Battle"
+        w.Field(name, sfx ? sfx->PlayedCount(static_cast<Cue>(c)) : int64_t(0));
+    }
+    w.EndObject();
+    w.Field("clicks", sfx ? sfx->ClickCount() : int64_t(0));
+    w.Field("alarmActive", motherAlarm->Active());
+    w.Field("alarmBeeps", motherAlarm->Beeps());
+    w.Field("musicLevel", music->Level());
+    w.Field("musicVolume", music->CurrentVolume());
+    w.Field("musicPlaying", music->Playing());
+    w.EndObject();
+}
 
 void GameSound::Frame(const Match& match) {
     sounds_.Play(match, match.events);

@@ -6,6 +6,7 @@
 
 namespace vex {
 
+class JsonWriter;
 class Match;
 class MotherAlarm;
 class Node;
@@ -30,6 +31,10 @@ public:
     // The music button of the pause menu and the settings screens.
     std::string MusicCaption() const;
     void CycleMusic();
+
+    // "sound": effects started (in all and per cue), clicks, the alarm and the music, for
+    // scripted runs that check what was heard.
+    void Dump(JsonWriter& w) const;
 
     MotherAlarm* motherAlarm = nullptr;
     VexMusic* music = nullptr;

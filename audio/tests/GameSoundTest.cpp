@@ -81,6 +81,10 @@ TEST(GameSound, MatchEventsAlarmAndMusicInTheRunningGame) {
     EXPECT_EQ(alarm->Beeps(), 1);
     EXPECT_NEAR(music->Target(), music->Level() * 0.5f * 0.25f, 1e-6f);
     EXPECT_FALSE(music->Started()) << "no key or touch yet";
+    const std::string dump = game->DumpJson();
+    EXPECT_NE(dump.find("\"sound\":{\"effectsPlayed\":" + std::to_string(sfx->PlayedCount())), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"Dispatch\":1,"), std::string::npos);
+    EXPECT_NE(dump.find("\"alarmActive\":true,\"alarmBeeps\":1,"), std::string::npos);
 
     // Buttons of the toolkit click on the menu voice; the music level button stores the level.
     VexMenuUi::Click(true);
