@@ -684,6 +684,7 @@ std::string VexmoraGame::DumpJson() const {
         hud_->Dump(w);
     }
     if (effects_) effects_->Dump(w);  // "effects": what the match effects show
+    if (sound_) sound_->Dump(w);  // "sound": what was heard
     w.EndObject();
     return out;
 }
