@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gl/GlProgram.h"
 #include "engine/gui/GuiTexture.h"
 
 namespace vex {
@@ -38,22 +39,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("GUI shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 GuiRendererGL::GuiRendererGL() = default;
@@ -73,29 +58,12 @@ void GuiRendererGL::Release() {
 bool GuiRendererGL::Init() {
     Release();
     error_.clear();
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error_);
-    if (!vs) return false;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error_);
-    if (!fs) {
-        glDeleteShader(vs);
+    std::string why;
+    program_ = LinkGlProgram(kVertexShader, kFragmentShader, why);
+    if (!program_) {
+        error_ = "GUI shader, " + why;
         return false;
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error_ = std::string("GUI shader does not link: ") + log;
-        glDeleteProgram(program);
-        return false;
-    }
-    program_ = program;
     uScreen_ = glGetUniformLocation(program_, "uScreen");
     uUvScale_ = glGetUniformLocation(program_, "uUvScale");
     uTexture_ = glGetUniformLocation(program_, "uTexture");

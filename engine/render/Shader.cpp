@@ -3,8 +3,8 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
+#include "engine/gl/GlProgram.h"
 #include "engine/render/Gl.h"
 
 namespace vex {
@@ -13,25 +13,6 @@ namespace {
 uint64_t NextShaderId() {
     static uint64_t next = 1;
     return next++;
-}
-
-GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len > 1 ? len : 1));
-        glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " stage: " + log.data();
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -52,32 +33,8 @@ ShaderLibrary*& GlobalSlot() {
 
 Shader::Shader(std::string name, const std::string& vertexSource, const std::string& fragmentSource)
     : name_(std::move(name)), id_(NextShaderId()) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error_);
-    if (!vs) return;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error_);
-    if (!fs) {
-        glDeleteShader(vs);
-        return;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len > 1 ? len : 1));
-        glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
-        error_ = std::string("link: ") + log.data();
-        glDeleteProgram(p);
-        return;
-    }
-    program_ = p;
-    glGeneration_ = GlGeneration();
+    program_ = LinkGlProgram(vertexSource, fragmentSource, error_);
+    if (program_) glGeneration_ = GlGeneration();
 }
 
 Shader::~Shader() {

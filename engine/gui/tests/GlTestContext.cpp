@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "engine/gl/GlContext.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #define VEX_LSAN_SCOPE 1
@@ -30,7 +32,7 @@ GlTestContext::GlTestContext(int width, int height) : width_(width), height_(hei
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow("gui-tests", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("vex-gl-test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         error_ = std::string("SDL window: ") + SDL_GetError();
         return;
@@ -54,9 +56,12 @@ GlTestContext::GlTestContext(int width, int height) : width_(width), height_(hei
         return;
     }
     ok_ = true;
+    // Renderer objects made under this context may delete their handles (see GlContext.h).
+    SetGlContextAlive(true);
 }
 
 GlTestContext::~GlTestContext() {
+    if (ok_) SetGlContextAlive(false);
     if (context_) {
         if (fbo_) glDeleteFramebuffers(1, &fbo_);
         if (colour_) glDeleteRenderbuffers(1, &colour_);

@@ -6,10 +6,12 @@
 namespace vex::test {
 
 // An offscreen SDL window with an OpenGL ES 3.0 context and a framebuffer of its own to draw
-// into and read back. Works without a display (SDL's offscreen driver over Mesa).
+// into and read back. Works without a display (SDL's offscreen driver over Mesa). The one GL
+// context of every test program (engine, toolkit, art, benchmarks); while it is up, GL objects
+// count their context as alive.
 class GlTestContext {
 public:
-    GlTestContext(int width, int height);
+    explicit GlTestContext(int width = 64, int height = 64);
     ~GlTestContext();
     GlTestContext(const GlTestContext&) = delete;
     GlTestContext& operator=(const GlTestContext&) = delete;

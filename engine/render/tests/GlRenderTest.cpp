@@ -6,7 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveNode.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/tests/GlTestContext.h"
+#include "engine/gui/tests/GlTestContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
@@ -25,7 +25,7 @@ protected:
     RenderTargetPtr target;
 
     void SetUp() override {
-        ASSERT_TRUE(gl.Valid()) << gl.Error();
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
         ShaderLibrary::SetGlobal(&shaders);
         renderer = std::make_unique<Renderer>(shaders);
         std::string why;
@@ -202,7 +202,7 @@ TEST_F(GlRender, MultisampledTargetsSmoothEdgesAfterResolve) {
 
 TEST(ShaderLookup, ReportsMissingBrokenAndUnsafeNames) {
     test::GlTestContext gl;
-    ASSERT_TRUE(gl.Valid()) << gl.Error();
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     ShaderLibrary lib(VEX_TEST_ASSET_DIR);
     EXPECT_NE(lib.Find("Vex/Standard"), nullptr) << lib.LastError();
     EXPECT_EQ(lib.Find("Shaders/Vex/Standard"), lib.Find("Vex/Standard"));

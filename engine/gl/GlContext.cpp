@@ -1,6 +1,6 @@
-#include <atomic>
+#include "engine/gl/GlContext.h"
 
-#include "engine/render/Gl.h"
+#include <atomic>
 
 namespace vex {
 namespace {
