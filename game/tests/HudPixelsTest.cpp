@@ -3,11 +3,15 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
 #include "engine/gui/GuiAppLayer.h"
 #include "engine/render/Image.h"
@@ -282,6 +286,76 @@ TEST(HudPixelsAlarm, ThreatenedMotherRaisesTheRedBanner) {
     // And the status line moved below the banner rather than under it.
     for (auto e : root["hud"]["elements"].get_array())
         if (std::string_view(e["kind"].get_string()) == "status") EXPECT_LT(AreaOf(e).Top(), a.y);
+}
+
+// The crowded end of a match with every HUD element the rules can show switched on at once:
+// badges over forty planets, a selection with its halo, hint, cancel and defence panel, capture
+// bars, EMP labels, route arrows, interception badges wherever streams meet, the alarm banner.
+// The GUI batches it all, so the whole frame stays within the draw-call budget.
+TEST(HudCrowdedFrame, EveryHudElementAtOnceStaysWithinEightyDraws) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    AppOptions options;
+    options.headless = true;
+    options.width = 1280;
+    options.height = 720;
+    options.fixedDt = 0.02;
+    App app(options);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    GuiAppLayer gui;
+    gui.Init(app.AssetDir());
+    app.SetGuiLayer(&gui);
+    auto* game = app.GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
+    app.Frame();
+    game->StartCustomMatch([](Match& m) {
+        for (int i = 0; i < 40; ++i) {
+            const float a = float(i) * 0.157f, r = 3.0f + float(i % 5) * 3.2f;
+            const int owner = i < 8 ? i + 1 : (i % 9);
+            m.AddPlanet({std::cos(a * 4) * r, 0, std::sin(a * 4) * r}, 1.8f, owner, i < 8, i % 7 == 3, 30 + i);
+        }
+        for (int p = 1; p <= 8; ++p) m.alive[p] = true;
+        // Head-on pairs: one of ours and one enemy fleet close together on each of forty routes,
+        // so they meet in space at once; and the bulk of our streams on other routes.
+        for (int i = 0; i < 40; ++i) {
+            Planet* from = m.planets[size_t(i)].get();
+            Planet* to = m.planets[size_t((i + 13) % 40)].get();
+            m.PlaceFleet(1, from, to, from->pos + (to->pos - from->pos) * 0.5f, 3, 0);
+            m.PlaceFleet(2 + i % 7, to, from, from->pos + (to->pos - from->pos) * 0.53f, 3, 0);
+        }
+        for (int i = 0; i < 4920; ++i) {
+            Planet* from = m.planets[size_t(i % 40)].get();
+            Planet* to = m.planets[size_t((i % 40 + 1 + i % 5) % 40)].get();
+            const float t = float(i % 97) / 97.0f;
+            m.PlaceFleet(1, from, to, from->pos + (to->pos - from->pos) * t, 1, 100);
+        }
+    });
+    Match& m = game->match;
+    m.botCount = 7;
+    m.selected = m.planets[0].get();
+    for (int i = 10; i < 22; ++i) {
+        Planet& p = *m.planets[size_t(i)];
+        p.captureActive = true;
+        p.captureElapsed = 1;
+        p.empBlockedUntil[size_t(p.owner)] = m.time + 8;
+    }
+    game->navigation->ZoomTouch(3);  // the widest view: everything on screen
+    for (int i = 0; i < 4; ++i) app.Frame();
+    const RenderCounters& c = app.GetRenderer().LastFrame();
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    const std::string dump = game->DumpJson();
+    ASSERT_FALSE(parser.parse(dump).get(root));
+    std::map<std::string, int> kinds;
+    for (auto e : root["hud"]["elements"].get_array()) ++kinds[std::string(std::string_view(e["kind"].get_string()))];
+    for (const char* kind : {"badge", "halo", "captureBar", "empLabel", "hint", "cancel", "defensePanel", "route", "skill",
+                             "player", "motherButton", "menuButton", "status", "interception", "alarm"})
+        EXPECT_GT(kinds[kind], 0) << kind;
+    EXPECT_LE(c.drawCalls, 80) << "gui " << c.guiDrawCalls;
+    RecordProperty("drawCalls", c.drawCalls);
+    RecordProperty("guiDrawCalls", c.guiDrawCalls);
+    std::printf("crowded HUD frame: %d draw calls (%d GUI), %d badges, %d interception badges, %d capture bars\n", c.drawCalls,
+                c.guiDrawCalls, kinds["badge"], kinds["interception"], kinds["captureBar"]);
 }
 
 }  // namespace
