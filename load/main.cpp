@@ -216,6 +216,13 @@ int main(int argc, char** argv) {
         cpuPerSecond = (cpuAfter - cpuBefore) / measured;
         std::printf("server CPU:     %.1f%% of a core, %.3f ms per client a second\n", cpuPerSecond * 100,
                     cpuPerSecond * 1000 / std::max(1, held));
+        // Holds even when the server shares its core with other work: what one snapshot costs
+        // it, and how many clients a whole core would serve at ten a second.
+        if (s.states > 0) {
+            const double perState = cpuPerSecond / statesPerSecond;
+            std::printf("                %.1f us per snapshot delivered: a whole core serves about %.0f clients at 10 a second\n",
+                        perState * 1e6, 1.0 / (perState * 10));
+        }
     }
     std::printf("errors:         %llu\n", static_cast<unsigned long long>(errors));
     for (const auto& [text, n] : s.errorTexts) std::printf("  %6llu  %s\n", static_cast<unsigned long long>(n), text.c_str());
