@@ -107,7 +107,9 @@ void MatchRunner::Advance(float dt) {
     if (done_) return;
     ++steps_;
     match_.AdvanceTime(dt);
+    WatchBattles();
     match_.TickSimulation(dt);
+    ReportBattles(dt);
     match_.RefreshVisibility();
     botClock_ -= dt;
     if (botClock_ <= 0) {
@@ -125,6 +127,32 @@ void MatchRunner::Advance(float dt) {
     CollectEvents();
     MarkOwned();
     CheckEnd(dt);
+}
+
+// The rules tell only their own viewer of fire at a planet; the server has no such viewer, so it
+// notices every planet's combat round itself (the battle clock wrapping, exactly as the tick
+// advances it) and reports each as a "battle", which every snapshot then filters by sight.
+void MatchRunner::WatchBattles() {
+    battleWatch_.resize(match_.planets.size());
+    for (size_t i = 0; i < match_.planets.size(); ++i) {
+        const Planet& p = *match_.planets[i];
+        BattleWatch& w = battleWatch_[i];
+        w.armed = match_.running && !p.attackers.empty() && p.ships > 0;
+        w.clock = p.battleClock;
+        w.attacker = w.armed ? p.attackers.front()->owner : 0;
+        w.defender = p.owner;
+    }
+}
+
+void MatchRunner::ReportBattles(float dt) {
+    for (size_t i = 0; i < match_.planets.size() && i < battleWatch_.size(); ++i) {
+        const BattleWatch& w = battleWatch_[i];
+        if (!w.armed) continue;
+        const float reached = w.clock + dt;
+        const Planet& p = *match_.planets[i];
+        if (reached >= MatchRules::BattlePeriod && p.battleClock == reached - MatchRules::BattlePeriod)
+            AddEvent("battle", w.attacker, w.defender, p.pos, {}, p.netId);
+    }
 }
 
 void MatchRunner::MarkOwned() {
@@ -180,9 +208,8 @@ void MatchRunner::AddEvent(const char* kind, int32_t owner, int32_t other, Vec3 
 
 void MatchRunner::CollectEvents() {
     for (const MatchEvent& e : match_.events) {
-        if (e.kind == MatchEventKind::BattleFire) {
-            AddEvent("battle", e.owner, e.other, e.pos, {}, e.planet);
-        } else if (e.kind == MatchEventKind::CannonFired) {
+        // Fire at planets is found by ReportBattles.
+        if (e.kind == MatchEventKind::CannonFired) {
             const Planet* target = match_.PlanetById(e.other);
             AddEvent("cannon", e.owner, 0, e.pos, target ? target->pos : e.pos, e.other);
         }

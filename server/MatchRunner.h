@@ -80,6 +80,14 @@ private:
     void LayMap(uint32_t seed);
     bool Apply(int32_t player, const NetCommand& c);
     void MarkOwned();
+    void WatchBattles();
+    void ReportBattles(float dt);
+    struct BattleWatch {
+        bool armed = false;  // a combat round this step would fire (attackers, a garrison)
+        float clock = 0;
+        int32_t attacker = 0, defender = 0;
+    };
+    std::vector<BattleWatch> battleWatch_;
     bool Allies(int32_t a, int32_t b) const {
         return a >= 1 && a <= kMaxPlayers && b >= 1 && b <= kMaxPlayers && allies_[a][b];
     }

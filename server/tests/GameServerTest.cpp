@@ -244,6 +244,38 @@ TEST_F(GameServerTest, LeavingEmptiesTheRoomAndPassesTheHost) {
     EXPECT_EQ(server_.RoomCount(), 0u);
 }
 
+// In a running match a seat is never emptied: whoever leaves, or stays away past the window,
+// is played by the computer from then on, and the others see a bot in his place.
+TEST_F(GameServerTest, InAMatchLeaversAndExpiredSeatsArePlayedByTheComputer) {
+    Connect(1);
+    Say(1, JoinText("create", "ffa", "Ala"));
+    const std::string code = Lobby(1).room;
+    Connect(2);
+    Say(2, JoinText("code", "ffa", "Ola", code));
+    Connect(3);
+    Say(3, JoinText("code", "ffa", "Ela", code));
+    for (ConnectionId id : {1, 2, 3}) Say(id, CommandText("ready", true));
+    Wait(GameServer::StartCountdown + 0.5);
+    const MatchRunner* match = server_.MatchOf(code);
+    ASSERT_TRUE(match);
+    EXPECT_FALSE(match->Rules().IsBot(2));
+    EXPECT_FALSE(match->Rules().IsBot(3));
+
+    Say(2, CommandText("leave"));
+    server_.Disconnected(3, now_);
+    Wait(1);
+    EXPECT_TRUE(match->Rules().IsBot(2));   // at once
+    EXPECT_FALSE(match->Rules().IsBot(3));  // still his while the window is open
+    Wait(Settings().resumeWindow + 1);
+    EXPECT_TRUE(match->Rules().IsBot(3));
+    EXPECT_EQ(server_.MatchOf(code), match);  // the match plays on
+    const NetMessage state = out_.Last(1, "state");
+    ASSERT_EQ(state.players.size(), 3u);
+    EXPECT_FALSE(state.players[0].bot);
+    EXPECT_TRUE(state.players[1].bot);
+    EXPECT_TRUE(state.players[2].bot);
+}
+
 TEST(CleanNameTest, Cases) {
     struct Case {
         std::string raw, clean;

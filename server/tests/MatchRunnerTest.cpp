@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "online/NetProtocol.h"
 #include "server/MatchRunner.h"
@@ -179,6 +180,36 @@ TEST(MatchRunnerTest, BotMatchesEndWithAWinnerInEveryMode) {
         const double t = m.Time();
         m.Advance(MatchRunner::Step);
         EXPECT_EQ(m.Time(), t);
+    }
+}
+
+// Events carry increasing ids and each is sent for two seconds of match time, then no more.
+TEST(MatchRunnerTest, EventsKeepIncreasingIdsAndLastTwoSeconds) {
+    MatchRunner m("ffa", Seats(4, true), 3);
+    std::map<int32_t, double> firstSeen, lastSeen;
+    std::map<int32_t, std::string> kinds;
+    for (int i = 0; i < 30 * 40; ++i) {
+        m.Advance(MatchRunner::Step);
+        const NetMessage s = StateOf(m, 1 + i % 4);
+        ASSERT_TRUE(s.events);
+        int32_t last = 0;
+        for (const NetEvent& e : *s.events) {
+            ASSERT_GT(e.id, last) << "ids rise within a snapshot";
+            last = e.id;
+            firstSeen.emplace(e.id, s.time);
+            lastSeen[e.id] = s.time;
+            kinds[e.id] = e.kind;
+            EXPECT_LE(s.time - e.at, 2.0 + 1e-3) << e.kind;
+        }
+    }
+    ASSERT_GT(firstSeen.size(), 5u);  // four bots fight within forty seconds
+    size_t battles = 0;
+    for (const auto& [id, first] : firstSeen) battles += kinds[id] == "battle";
+    EXPECT_GT(battles, 0u);  // fire at planets is reported, though the rules tell no viewer of it
+    for (const auto& [id, first] : firstSeen) {
+        if (first > m.Time() - 3) continue;  // not yet over
+        // Each viewer looks every fourth step.
+        EXPECT_GE(lastSeen[id] - first, 2.0 - 5 * MatchRunner::Step) << id;
     }
 }
 
