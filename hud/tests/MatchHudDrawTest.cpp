@@ -204,6 +204,46 @@ TEST_F(HudDraw, SkillBarShowsSourcesCooldownsAndArming) {
     EXPECT_TRUE(Near(All("skill")[1].color, VexMenuUi::Gold));
 }
 
+TEST_F(HudDraw, KeyDigitsAboveTheSkillButtonsOnlyOnTheDesktop) {
+    // Quads drawn inside the digit slot above a skill button (x + 2, y - 12, 16, 14).
+    auto quadsOver = [&](const Rect& slot) {
+        int n = 0;
+        const auto& v = gui.DrawData().Vertices();
+        for (size_t q = 0; q + 3 < v.size(); q += 4) {
+            const float cx = (v[q].x + v[q + 2].x) / 2, cy = (v[q].y + v[q + 2].y) / 2;
+            n += slot.Contains({cx, cy});
+        }
+        return n;
+    };
+    for (bool touch : {false, true}) {
+        hud->touchScheme = touch;
+        Frame();
+        for (int k = 0; k < 4; ++k) {
+            const Rect b = hud->SkillButtonRect(k);
+            EXPECT_EQ(quadsOver({b.x + 2, b.y - 12, 16, 14}) > 0, !touch) << "skill " << k << (touch ? " touch" : " desktop");
+        }
+    }
+}
+
+TEST_F(HudDraw, ThePassLeavesTheGuiAsItFoundIt) {
+    const GuiMatrix m = GuiMatrix::Translation(5, 7);
+    for (bool paused : {false, true}) {
+        controls->mobileMenu = paused;
+        match.selected = mother;
+        gui.BeginFrame(NoPointer(), 800, 450);
+        gui.SetMatrix(m);
+        gui.SetColor({0.5f, 0.5f, 0.5f, 1});
+        const int labelSize = gui.Skin().label.fontSize;
+        hud->Draw(gui);
+        EXPECT_EQ(gui.Matrix().tx, m.tx);
+        EXPECT_EQ(gui.Matrix().ty, m.ty);
+        EXPECT_TRUE(Near(gui.DrawColor(), {1, 1, 1, 1}));  // the frame ends on white
+        EXPECT_TRUE(gui.Enabled());
+        EXPECT_EQ(gui.Skin().label.fontSize, labelSize);
+        gui.EndFrame();
+    }
+}
+
 TEST_F(HudDraw, SkillAreaMarkerAndUseButton) {
     match.scanSource = mother;
     controls->mobileSkillPlaced = true;
