@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "art/fog/FogMask.h"
+
+namespace vex {
+namespace {
+
+// Texel nearest to a world point (the mask's texel centres lie on a 0.5 grid offset by 0.25).
+glm::ivec2 At(float x, float z) { return FogMask::TexelAt(x, z); }
+
+float Shown(const FogMask& m, float x, float z) {
+    const glm::ivec2 t = At(x, z);
+    return m.Displayed(t.x, t.y);
+}
+
+void RefreshTimes(FogMask& m, int viewer, int count, double& now) {
+    for (int i = 0; i < count; ++i) {
+        m.Refresh(now, viewer);
+        now += FogMask::kRefreshPeriod;
+    }
+}
+
+TEST(FogCircle, IsClearTwoUnitsInsideAndFadesToNothingAtTheRadius) {
+    const glm::vec3 c{3, 0, -2};
+    const struct {
+        float distance, value;
+    } cases[] = {{0, 1}, {5.0f, 1}, {8.0f, 1}, {9.0f, 0.5f}, {10.0f, 0}, {10.5f, 0}, {40, 0}};
+    for (const auto& k : cases) EXPECT_NEAR(FogMask::Circle(c.x + k.distance, c.z, c, 10), k.value, 1e-5f) << k.distance;
+    // Smooth: the value only falls between the inner edge and the radius.
+    float last = 1;
+    for (float d = 8; d <= 10; d += 0.1f) {
+        const float v = FogMask::Circle(c.x, c.z + d, c, 10);
+        EXPECT_LE(v, last + 1e-6f);
+        last = v;
+    }
+    // A radius so large that radius - 2 rounds back to it has no fading band.
+    EXPECT_EQ(FogMask::Circle(0, 0, {0, 0, 0}, 1e9f), 1.0f);
+}
+
+TEST(FogMask, TexelCentresCoverTheMapSquare) {
+    EXPECT_FLOAT_EQ(FogMask::TexelCentre(0, 0).x, -63.75f);
+    EXPECT_FLOAT_EQ(FogMask::TexelCentre(255, 255).y, 63.75f);
+    EXPECT_FLOAT_EQ(FogMask::TexelCentre(128, 0).x, 0.25f);
+    EXPECT_EQ(At(0.3f, -63.9f), glm::ivec2(128, 0));
+}
+
+TEST(FogMask, StartsFoggedAndStaysSoUntilSomethingIsRevealed) {
+    FogMask m;
+    double now = 0;
+    RefreshTimes(m, 1, 30, now);
+    for (int y = 0; y < FogMask::kSize; y += 5)
+        for (int x = 0; x < FogMask::kSize; x += 5) ASSERT_EQ(m.Displayed(x, y), 0.0f) << x << "," << y;
+    for (const Color32& p : m.Pixels()) ASSERT_EQ(p, (Color32{0, 0, 0, 255}));
+}
+
+TEST(FogMask, ExploredCircleFadesInBySixteenPercentPerRefresh) {
+    FogMask m;
+    ASSERT_TRUE(m.Reveal(1, {10, 0, 10}, 10));
+    double now = 0;
+    float expected = 0;
+    for (int n = 1; n <= 14; ++n) {
+        RefreshTimes(m, 1, 1, now);
+        expected += (1 - expected) * 0.16f;
+        ASSERT_NEAR(Shown(m, 10, 10), expected, 1e-5f) << "refresh " << n;
+        // The fading band moves by its circle value, the outside stays black.
+        const float edge = FogMask::Circle(FogMask::TexelCentre(At(19, 10).x, 0).x, FogMask::TexelCentre(0, At(19, 10).y).y,
+                                           {10, 0, 10}, 10);
+        ASSERT_NEAR(Shown(m, 19, 10), edge * (1 - std::pow(0.84f, float(n))), 1e-4f);
+        ASSERT_EQ(Shown(m, 21, 10), 0.0f);
+    }
+    // After about a dozen refreshes the circle is mostly open, and the pixels follow the values.
+    EXPECT_GT(Shown(m, 10, 10), 0.85f);
+    const glm::ivec2 t = At(10, 10);
+    EXPECT_EQ(m.Pixels()[size_t(t.y) * 256 + size_t(t.x)].r, uint8_t(std::lround(Shown(m, 10, 10) * 255)));
+}
+
+TEST(FogMask, AnExploredCircleIsDrawnOncePerOwnerAndCentre) {
+    FogMask m;
+    ASSERT_TRUE(m.Reveal(2, {0, 0, 0}, 4));
+    const int64_t writes = m.Count().exploredWrites;
+    EXPECT_GT(writes, 0);
+    // The same centre again, even larger: ignored. Another owner or centre: drawn.
+    EXPECT_FALSE(m.Reveal(2, {0, 0, 0}, 4));
+    EXPECT_FALSE(m.Reveal(2, {0, 5, 0}, 12));  // y plays no part in the key
+    EXPECT_EQ(m.Count().exploredWrites, writes);
+    const glm::ivec2 far = At(9, 0);
+    EXPECT_EQ(m.Explored(2, far.x, far.y), 0.0f);
+    EXPECT_TRUE(m.Reveal(3, {0, 0, 0}, 4));
+    EXPECT_TRUE(m.Reveal(2, {0.5f, 0, 0}, 4));
+    // Only the circle's bounding box was touched, never the whole map.
+    EXPECT_LT(writes, 20 * 20);
+    // Reset forgets the keys.
+    m.Reset();
+    EXPECT_TRUE(m.Reveal(2, {0, 0, 0}, 4));
+}
+
+TEST(FogMask, CirclesAtTheEdgeRevealOnlyWhatLiesOnTheMap) {
+    FogMask m;
+    ASSERT_TRUE(m.Reveal(1, {63, 0, 0}, 6));
+    const glm::ivec2 in = At(63.6f, 0), inner = At(60, 0);
+    EXPECT_EQ(m.Explored(1, in.x, in.y), 1.0f);
+    EXPECT_EQ(m.Explored(1, inner.x, inner.y), 1.0f);
+    // Wholly outside: troop vision there touches nothing.
+    m.RevealTroops(1, {80, 0, 0}, 3);
+    m.RevealTroops(1, {0, 0, -70}, 3);
+    double now = 0;
+    const int64_t before = m.Count().visionWrites;
+    RefreshTimes(m, 1, 1, now);
+    EXPECT_EQ(m.Count().visionWrites, before);
+    const glm::ivec2 edge = At(63.9f, 40), bottom = At(0, -63.9f);
+    EXPECT_EQ(m.Displayed(edge.x, edge.y), 0.0f);
+    EXPECT_EQ(m.Displayed(bottom.x, bottom.y), 0.0f);
+}
+
+TEST(FogMask, ScanShowsForItsDurationThenFadesBack) {
+    FogMask m;
+    m.RevealScanUntil(1, {-20, 0, 30}, 6, 5.0);
+    double now = 0;
+    RefreshTimes(m, 1, 20, now);  // t = 0 .. 0.95
+    const float open = Shown(m, -20, 30);
+    EXPECT_GT(open, 0.95f);
+    // Still open just before the end.
+    now = 4.96;
+    RefreshTimes(m, 1, 1, now);
+    EXPECT_EQ(m.Scans().size(), 1u);
+    // From the moment game time reaches the end, the scan no longer counts.
+    now = 5.0;
+    const float before = Shown(m, -20, 30);
+    RefreshTimes(m, 1, 1, now);
+    EXPECT_TRUE(m.Scans().empty());
+    EXPECT_NEAR(Shown(m, -20, 30), before * 0.84f, 1e-5f);
+    RefreshTimes(m, 1, 30, now);
+    EXPECT_LT(Shown(m, -20, 30), 0.01f);
+}
+
+TEST(FogMask, OnlyTheViewersScansTroopsAndExploredAreasShow) {
+    FogMask m;
+    m.RevealScanUntil(2, {0, 0, 0}, 6, 100);
+    m.RevealTroops(2, {20, 0, 0}, 3);
+    m.Reveal(2, {-20, 0, 0}, 10);
+    double now = 0;
+    RefreshTimes(m, 1, 15, now);
+    EXPECT_EQ(Shown(m, 0, 0), 0.0f);
+    EXPECT_EQ(Shown(m, 20, 0), 0.0f);
+    EXPECT_EQ(Shown(m, -20, 0), 0.0f);
+    // Changing the viewer shows the other player's view from the next refresh on, faded in.
+    RefreshTimes(m, 2, 1, now);
+    for (float x : {0.0f, 20.0f, -20.0f}) EXPECT_NEAR(Shown(m, x, 0), 0.16f, 1e-5f) << x;
+}
+
+TEST(FogMask, TroopVisionIsReplacedOnEveryPass) {
+    FogMask m;
+    double now = 0;
+    m.RevealTroops(1, {5, 0, 5}, 3);
+    RefreshTimes(m, 1, 20, now);
+    EXPECT_GT(Shown(m, 5, 5), 0.95f);
+    m.ClearTroopVision();
+    m.RevealTroops(1, {-5, 0, -5}, 3);
+    RefreshTimes(m, 1, 1, now);
+    EXPECT_NEAR(Shown(m, 5, 5), 0.84f * 0.9688f, 0.02f);  // fading out, no longer a target
+    RefreshTimes(m, 1, 40, now);
+    EXPECT_LT(Shown(m, 5, 5), 0.01f);
+    EXPECT_GT(Shown(m, -5, -5), 0.95f);
+}
+
+// The budget: the full mask pass runs at most twenty times a second of game time and writes
+// each texel once; circles touch only their boxes, so a frame never walks the whole map else.
+TEST(FogMask, RefreshesAtMostTwentyTimesASecondAndTouchesNothingMore) {
+    for (const double fps : {30.0, 60.0, 144.0, 1000.0}) {
+        FogMask m;
+        m.Reveal(1, {0, 0, 0}, 10);
+        int64_t visionBoxes = 0;
+        const int frames = int(fps * 3);
+        for (int f = 0; f < frames; ++f) {
+            const double now = f / fps;
+            m.ClearTroopVision();
+            m.RevealTroops(1, {float(f % 20) - 10, 0, 3}, 3);  // a fleet in flight
+            if (m.RefreshDue(now)) {
+                m.Refresh(now, 1);
+                visionBoxes += 2 * 14 * 14;  // at most: this circle drawn, last one cleared
+            }
+        }
+        const FogMask::Counters& c = m.Count();
+        EXPECT_LE(c.refreshes, 3 * 20 + 1) << fps;
+        EXPECT_GE(c.refreshes, 3 * 20 * 0.6) << fps;
+        EXPECT_EQ(c.displayWrites, c.refreshes * FogMask::kTexels) << fps;
+        EXPECT_LE(c.visionWrites, visionBoxes) << fps;
+        EXPECT_LE(c.exploredWrites, 42 * 42) << fps;
+    }
+}
+
+}  // namespace
+}  // namespace vex

@@ -1,0 +1,23 @@
+#version 300 es
+// Station hull: the merged plating of a station assembly. Vertex colours carry the palette
+// (hull metal, alloy, gold); the station's own position feeds the panel pattern.
+precision highp float;
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in vec4 a_instanceColor;
+
+uniform mat4 vex_ViewProj;
+
+out vec3 v_normal;
+out vec4 v_color;
+out vec3 v_local;
+
+void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_normal = mat3(a_model) * a_normal;
+    v_color = a_color * a_instanceColor;
+    v_local = a_position;
+    gl_Position = vex_ViewProj * world;
+}
