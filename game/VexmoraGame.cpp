@@ -9,6 +9,9 @@
 #include "art/effects/FlightPath.h"
 #include "art/effects/MatchEffects.h"
 #include "audio/GameSound.h"
+#include "art/fog/FogFeed.h"
+#include "art/fog/VexFog.h"
+#include "art/stations/StationSet.h"
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
 #include "engine/json/JsonWriter.h"
@@ -30,7 +33,7 @@ constexpr float kFighterScale = 0.2f;
 
 }  // namespace
 
-VexmoraGame::VexmoraGame(GameOptions o) : options(o) {}
+VexmoraGame::VexmoraGame(GameOptions o) : options(o), stations_(std::make_unique<StationSet>()) {}
 VexmoraGame::~VexmoraGame() = default;
 
 Color VexmoraGame::PlayerColor(int owner) const {
@@ -118,6 +121,9 @@ void VexmoraGame::Start() {
     navigation->view = cam;
     navigation->touchScheme = options.mobileControls;
     navigation->Initialize();
+    fogOfWar = camNode->GetComponent<VexFog>();  // the fog of war rides on the strategy camera
+    if (!fogOfWar) fogOfWar = camNode->AddComponent<VexFog>();
+    fogOfWar->Initialize();
 
     Node* sun = scene.CreateNode("Sun");
     sun->SetRotation(LookRotation(glm::normalize(glm::vec3(0.6f, -0.75f, 0.45f)), kUp));
@@ -162,6 +168,7 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     ClearPlanetViews();
     match.botCount = std::clamp(options.bots, 1, 3);
     match.StartMatch(seed);
+    if (fogOfWar) fogOfWar->ResetMap();  // a new match starts unexplored
     BuildPlanetViews();
     if (navigation && !match.planets.empty()) navigation->FocusHome(ToGlm(match.planets.front()->pos));
     SyncVisuals();
@@ -172,6 +179,7 @@ void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     ClearDefenseLinks();
     ClearPlanetViews();
     match.StartCustomMatch(lay);
+    if (fogOfWar) fogOfWar->ResetMap();  // a new match starts unexplored
     BuildPlanetViews();
     if (navigation && !match.planets.empty()) navigation->FocusHome(ToGlm(match.planets.front()->pos));
     SyncVisuals();
@@ -181,6 +189,7 @@ void VexmoraGame::ClearPlanetViews() {
     for (auto& v : views_)
         if (v.body) v.body->Destroy();
     views_.clear();
+    stations_->Clear();  // they go with the bodies
     for (Node* n : fighterPool_) n->SetActive(false);
 }
 
@@ -200,6 +209,7 @@ void VexmoraGame::BuildPlanetViews() {
         Node* atmo = scene.CreateNode("Atmosphere", v.body);
         atmo->SetLocalScale(1.08f);
         v.atmosphere = atmo->AddComponent<MeshRenderer>(sphere, atmosphereMaterial_);
+        stations_->Attach(p, *v.body, PlayerColor(p.owner));  // station on mother and skill planets
         if (p.mother) {
             Node* crown = scene.CreateNode("Mother crown", v.body);
             v.crown = crown->AddComponent<LineRenderer>();
@@ -248,6 +258,8 @@ void VexmoraGame::Update() {
         controls_->HandleMapInput(app->GetInput(), GetScene().Clock().realTime);
         match.TickTurn(dt);
     }
+    stations_->Update(match, [this](int owner) { return PlayerColor(owner); });  // before the events go
+    if (fogOfWar) FeedFog(*fogOfWar, match);  // the fog shows what the visibility rules see
     DrainEvents();
     UpdateTracers(float(GetScene().Clock().deltaTime));
     SyncVisuals();

@@ -21,6 +21,8 @@ class VexmoraCamera;
 class MatchHud;
 class MatchEffects;
 class GameSound;
+class VexFog;
+class StationSet;
 
 // What the command line asked of the game.
 struct GameOptions {
@@ -86,6 +88,7 @@ public:
     VexmoraCamera* Navigation() { return navigation; }
     Camera* cam = nullptr;
     VexmoraCamera* navigation = nullptr;
+    VexFog* fogOfWar = nullptr;  // the fog of war on the camera
     LineRenderer* ring = nullptr;
     LineRenderer* blastRing = nullptr;
     MaterialPtr material;  // shared planet surface
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<MatchHud> hud_;
     MatchEffects* effects_ = nullptr;  // trails, tracers, salvos, skill effects, domes, rings
     std::unique_ptr<GameSound> sound_;  // effect cues, mother alarm, music
+    std::unique_ptr<StationSet> stations_;  // stations on mother and skill planets
     int battleFires_ = 0;
     int captures_ = 0;
     bool started_ = false;
