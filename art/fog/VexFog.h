@@ -4,15 +4,19 @@
 #include "art/fog/FogMask.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
 namespace vex {
 
 // The fog of war on screen: a component on the strategy camera that keeps the visibility mask
-// (FogMask), uploads it when it refreshes and darkens, in a full-screen image pass of the
-// camera ("Vexmora/Fog"), whatever lies on hidden map texels. The match's visibility feeds it
-// (FeedFog); it never feeds anything back.
+// (FogMask), uploads it when it refreshes and darkens whatever lies on hidden map texels. The
+// darkening is one full-screen quad ("Vexmora/Fog") drawn over everything else the camera
+// draws, blended into the picture in place: a post-process pass would cost the camera an extra
+// off-screen copy of the whole frame (multisampled on desktop), several times the price of the
+// frame itself on software renderers. The match's visibility feeds it (FeedFog); it never
+// feeds anything back.
 class VexFog : public Component {
 public:
     ~VexFog() override;
@@ -51,17 +55,21 @@ public:
     FogMask map;
     const TexturePtr& Mask() const { return mask_; }
     const MaterialPtr& FogMaterial() const { return fog_; }
+    // The full-screen quad drawing the fog; shown only while matchVisible.
+    MeshRenderer* Overlay() const { return overlay_; }
+    // Draws after every other queue, so nothing in the scene escapes the fog.
+    static constexpr int kRenderQueue = 4000;
     Camera* View() const { return view_; }
     // Uploads of the mask so far (one per refresh).
     int64_t Uploads() const { return uploads_; }
 
 private:
-    void UpdatePass();
-    ImagePass* Pass() const;
+    void UpdateOverlay();
 
     Camera* view_ = nullptr;
     TexturePtr mask_;
     MaterialPtr fog_;
+    MeshRenderer* overlay_ = nullptr;
     double gameTime_ = 0;
     bool hasGameTime_ = false;
     int64_t uploads_ = 0;

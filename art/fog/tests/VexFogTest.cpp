@@ -66,7 +66,10 @@ TEST_F(FogOnScreen, HidesUnseenSpaceAndOpensWhereRevealed) {
     ASSERT_EQ(fog->Mask()->Width(), 256);
     fog->matchVisible = true;
     fog->Initialize();  // a second call changes nothing
-    ASSERT_EQ(cam->imagePasses.size(), 1u);
+    ASSERT_NE(fog->Overlay(), nullptr);
+    int overlays = 0;
+    for (Node* child : cam->GetNode().Children()) overlays += child->Name() == "Fog of war";
+    EXPECT_EQ(overlays, 1);
     Frames(3);
     const Color32 hidden = Pixel({0, 0, 0});
     EXPECT_LT(hidden.r, 60) << "unseen space is dark";
@@ -100,7 +103,7 @@ TEST_F(FogOnScreen, OutsideAMatchThePictureIsUntouchedAndTheMaskIsNotRefreshed) 
     fog->matchVisible = false;
     Frames(5);
     EXPECT_GT(Pixel({0, 0, 0}).r, 200);
-    EXPECT_FALSE(cam->imagePasses[0].enabled);
+    EXPECT_FALSE(fog->Overlay()->Enabled());
     EXPECT_EQ(fog->map.Count().refreshes, 0);
     const int draws = app->GetRenderer().LastFrame().drawCalls;
     // In a match the fog costs one full-screen draw, and one upload per refresh.
@@ -125,12 +128,12 @@ TEST_F(FogOnScreen, ResetMapFogsEverythingAgain) {
     EXPECT_GT(Pixel({0, 0, 0}).r, 200);
 }
 
-TEST_F(FogOnScreen, DestroyingTheFogRemovesItsPass) {
+TEST_F(FogOnScreen, DestroyingTheFogRemovesItsOverlay) {
     fog->matchVisible = true;
     Frames(2);
     fog->Destroy();
     Frames(2);
-    EXPECT_TRUE(cam->imagePasses.empty());
+    EXPECT_EQ(cam->GetNode().FindChild("Fog of war"), nullptr);
     EXPECT_GT(Pixel({0, 0, 0}).r, 200);
 }
 
