@@ -88,7 +88,8 @@ protected:
 
 TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws) {
     const std::string shot = Path("start.png"), dump = Path("start.json");
-    ASSERT_EQ(Run("frame 4 shot " + shot + "\ndump " + dump + "\nquit\n", "--stats"), 0);
+    // Frame 40: the fog of war has faded in over the explored home by then.
+    ASSERT_EQ(Run("frame 40 shot " + shot + "\ndump " + dump + "\nquit\n", "--stats"), 0);
     Image image;
     std::string err;
     ASSERT_TRUE(LoadImageFile(shot, image, &err)) << err;
@@ -104,7 +105,8 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
         if (x < r || y < r || x > kWidth - r || y > kHeight - r) continue;
         auto c = p["color"].get_array();
         const double want[3] = {double(c.at(0)), double(c.at(1)), double(c.at(2))};
-        const Color got = MeanColor(image, x, y, r * 0.6);
+        // Sampled on the lit lower part of the sphere, below the station mother and skill planets carry.
+        const Color got = MeanColor(image, x, y - r * 0.7, r * 0.18);
         const double have[3] = {got.r, got.g, got.b};
         if (int64_t(p["displayOwner"].get_int64()) > 0) {
             // Owned: the owner colour's strongest channel leads clearly.

@@ -99,6 +99,16 @@ TEST_F(FogOnScreen, HidesUnseenSpaceAndOpensWhereRevealed) {
     EXPECT_GT(Pixel({0, 0, 0}).r, 200);  // explored stays open
 }
 
+TEST_F(FogOnScreen, TheOpeningIsWhereTheMapPointIsNotMirrored) {
+    fog->matchVisible = true;
+    fog->Reveal(1, {5, 0, 6}, 4);
+    Frames(30);
+    EXPECT_GT(Pixel({5, 0, 6}).r, 200);
+    EXPECT_LT(Pixel({5, 0, -6}).r, 60);
+    EXPECT_LT(Pixel({-5, 0, 6}).r, 60);
+    EXPECT_LT(Pixel({-5, 0, -6}).r, 60);
+}
+
 TEST_F(FogOnScreen, OutsideAMatchThePictureIsUntouchedAndTheMaskIsNotRefreshed) {
     fog->matchVisible = false;
     Frames(5);
