@@ -30,6 +30,7 @@ void FogMask::Reset() {
     displayed_.assign(kTexels, 0.0f);
     pixels_.assign(kTexels, Color32{0, 0, 0, 255});
     nextRefresh_ = 0;
+    fresh_ = true;
 }
 
 float FogMask::Circle(float x, float z, const glm::vec3& centre, float radius) {
@@ -127,10 +128,12 @@ void FogMask::Refresh(double now, int viewer) {
 
     const bool hasExplored = viewer >= 0 && viewer < kOwners && !explored_[viewer].empty();
     const float* explored = hasExplored ? explored_[viewer].data() : nullptr;
+    const float rate = fresh_ ? 1.0f : kFadeRate;
+    fresh_ = false;
     for (int g = 0; g < kTexels; ++g) {
         const float m = std::max(explored ? explored[g] : 0.0f, temporary_[size_t(g)]);
         float& o = displayed_[size_t(g)];
-        o += (m - o) * kFadeRate;
+        o += (m - o) * rate;
         const auto grey = static_cast<uint8_t>(std::lround(Clamp01(o) * 255.0f));
         pixels_[size_t(g)] = Color32{grey, grey, grey, 255};
     }

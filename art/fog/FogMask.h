@@ -43,7 +43,9 @@ public:
 
     FogMask();
 
-    // Everything fogged, nothing remembered; the next refresh is due at once.
+    // Everything fogged, nothing remembered; the next refresh is due at once. That first
+    // refresh shows what is seen by then without fading: a match opens on the player's home,
+    // not on a black screen; everything revealed later fades in.
     void Reset();
 
     // A permanently explored circle for owner. A circle with the same owner and centre is drawn
@@ -93,6 +95,7 @@ private:
     std::vector<float> displayed_;
     std::vector<Color32> pixels_;
     double nextRefresh_ = 0;
+    bool fresh_ = true;  // no refresh since Reset
     Counters counters_;
 };
 

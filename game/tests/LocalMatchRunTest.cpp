@@ -135,7 +135,7 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
     // Garrison fighters circle the visible planets; the whole frame stays a handful of draws.
     EXPECT_GT(int64_t(app["fighters"].get_int64()), 10);
     const int64_t draws = root["counters"]["drawCalls"].get_int64();
-    EXPECT_LE(draws, 20);
+    EXPECT_LE(draws, 30);  // planets, fighters, lines, stations, effects, the fog and the HUD
     EXPECT_GE(draws, 4);
 }
 

@@ -240,7 +240,8 @@ TEST_F(WorldView, BodiesTheLocalPlayerCannotSeeAreHiddenUntilScanned) {
 
     // A scan of ours shows it for as long as it lasts.
     P(3).scannedUntil[1] = game->match.time + 1;
-    Frames(3);
+    game->match.scanCircles.push_back({1, P(3).pos, 6, game->match.time + 1});  // what a scan leaves for the fog
+    Frames(25);  // the fog of war lifts over the scanned circle within half a second
     EXPECT_TRUE(P(3).shown);
     img = app->GetRenderer().ReadScreen(kWidth, kHeight);
     EXPECT_GT(Brightness(img, s3, 6), 0.2);

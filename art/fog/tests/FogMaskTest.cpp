@@ -55,10 +55,30 @@ TEST(FogMask, StartsFoggedAndStaysSoUntilSomethingIsRevealed) {
     for (const Color32& p : m.Pixels()) ASSERT_EQ(p, (Color32{0, 0, 0, 255}));
 }
 
+TEST(FogMask, ANewMapOpensOnWhatIsSeenAtOnce) {
+    FogMask m;
+    m.Reveal(1, {10, 0, 10}, 10);
+    m.RevealTroops(1, {-10, 0, 0}, 3);
+    double now = 0;
+    RefreshTimes(m, 1, 1, now);
+    EXPECT_EQ(Shown(m, 10, 10), 1.0f);
+    EXPECT_EQ(Shown(m, -10, 0), 1.0f);
+    EXPECT_EQ(Shown(m, 30, 30), 0.0f);
+    // From then on changes fade.
+    m.Reveal(1, {-30, 0, -30}, 10);
+    RefreshTimes(m, 1, 1, now);
+    EXPECT_NEAR(Shown(m, -30, -30), 0.16f, 1e-6f);
+    m.Reset();
+    m.Reveal(1, {-30, 0, -30}, 10);
+    RefreshTimes(m, 1, 1, now);
+    EXPECT_EQ(Shown(m, -30, -30), 1.0f);
+}
+
 TEST(FogMask, ExploredCircleFadesInBySixteenPercentPerRefresh) {
     FogMask m;
-    ASSERT_TRUE(m.Reveal(1, {10, 0, 10}, 10));
     double now = 0;
+    RefreshTimes(m, 1, 1, now);  // the match has begun
+    ASSERT_TRUE(m.Reveal(1, {10, 0, 10}, 10));
     float expected = 0;
     for (int n = 1; n <= 14; ++n) {
         RefreshTimes(m, 1, 1, now);
@@ -116,8 +136,9 @@ TEST(FogMask, CirclesAtTheEdgeRevealOnlyWhatLiesOnTheMap) {
 
 TEST(FogMask, ScanShowsForItsDurationThenFadesBack) {
     FogMask m;
-    m.RevealScanUntil(1, {-20, 0, 30}, 6, 5.0);
     double now = 0;
+    RefreshTimes(m, 1, 1, now);
+    m.RevealScanUntil(1, {-20, 0, 30}, 6, 5.0);
     RefreshTimes(m, 1, 20, now);  // t = 0 .. 0.95
     const float open = Shown(m, -20, 30);
     EXPECT_GT(open, 0.95f);
@@ -137,10 +158,11 @@ TEST(FogMask, ScanShowsForItsDurationThenFadesBack) {
 
 TEST(FogMask, OnlyTheViewersScansTroopsAndExploredAreasShow) {
     FogMask m;
+    double now = 0;
+    RefreshTimes(m, 1, 1, now);
     m.RevealScanUntil(2, {0, 0, 0}, 6, 100);
     m.RevealTroops(2, {20, 0, 0}, 3);
     m.Reveal(2, {-20, 0, 0}, 10);
-    double now = 0;
     RefreshTimes(m, 1, 15, now);
     EXPECT_EQ(Shown(m, 0, 0), 0.0f);
     EXPECT_EQ(Shown(m, 20, 0), 0.0f);
@@ -153,6 +175,7 @@ TEST(FogMask, OnlyTheViewersScansTroopsAndExploredAreasShow) {
 TEST(FogMask, TroopVisionIsReplacedOnEveryPass) {
     FogMask m;
     double now = 0;
+    RefreshTimes(m, 1, 1, now);
     m.RevealTroops(1, {5, 0, 5}, 3);
     RefreshTimes(m, 1, 20, now);
     EXPECT_GT(Shown(m, 5, 5), 0.95f);
