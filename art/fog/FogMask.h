@@ -63,6 +63,8 @@ public:
     // Value of the circle at a point: 1 up to 2 units inside the radius, fading smoothly to 0
     // at the radius (y ignored).
     static float Circle(float x, float z, const glm::vec3& centre, float radius);
+    // The same value from the distance to the centre.
+    static float CircleAt(float distance, float radius);
     // World centre (x, z) of texel (column, row).
     static glm::vec2 TexelCentre(int column, int row);
     // Texel holding a world point, clamped to the mask.
@@ -92,6 +94,17 @@ private:
     std::vector<Area> troopVision_;
     std::vector<float> temporary_;  // troops and scans of the current refresh
     std::vector<Box> temporaryBoxes_;  // where temporary_ is not zero
+    // Circles of one radius drawn together: of overlapping circles the nearest centre decides a
+    // texel's value, so their boxes first keep only the nearest squared distance (no root per
+    // circle) and each texel becomes its value once. Thousands of fleets' vision stays cheap.
+    struct Group {
+        float radius = 0;
+        std::vector<glm::vec2> centres;
+    };
+    void RasterGroup(const Group& group);
+    std::vector<Group> groups_;
+    std::vector<Box> groupBoxes_;
+    std::vector<float> nearest_;  // squared distance to the nearest centre of the group; +inf: none
     std::vector<float> displayed_;
     std::vector<Color32> pixels_;
     double nextRefresh_ = 0;
