@@ -33,43 +33,41 @@ size_t JsonWriter::Lead(char* buf) {
 // Copies a short string that needs no escaping into buf between quotes; false if it needs care.
 static bool QuotePlain(std::string_view s, char* buf, size_t& n);
 
-void JsonWriter::BeginObject() {
+void JsonWriter::Open(char bracket) {
     Separate();
-    out_ += '{';
+    out_ += bracket;
     first_.push_back(true);
 }
 
 // A stray End* (more ends than begins) is a caller's fault; it must not corrupt memory here.
-void JsonWriter::EndObject() {
-    out_ += '}';
+void JsonWriter::Close(char bracket) {
+    out_ += bracket;
     if (!first_.empty()) first_.pop_back();
 }
 
-void JsonWriter::BeginArray() {
-    Separate();
-    out_ += '[';
-    first_.push_back(true);
-}
-
-void JsonWriter::EndArray() {
-    out_ += ']';
-    if (!first_.empty()) first_.pop_back();
-}
+void JsonWriter::BeginObject() { Open('{'); }
+void JsonWriter::EndObject() { Close('}'); }
+void JsonWriter::BeginArray() { Open('['); }
+void JsonWriter::EndArray() { Close(']'); }
 
 void JsonWriter::Key(std::string_view key) {
-    char buf[kShortPiece + 4];
-    size_t n = 0;
-    bool comma = NeedsComma();
-    if (comma) buf[n++] = ',';
-    if (QuotePlain(key, buf, n)) {
-        buf[n++] = ':';
-        out_.append(buf, n);
-    } else {
-        if (comma) out_ += ',';
-        Escaped(key);
-        out_ += ':';
-    }
+    Text(key, true);
     afterKey_ = true;
+}
+
+void JsonWriter::Text(std::string_view s, bool asKey) {
+    char buf[kShortPiece + 4];  // comma, two quotes, colon
+    size_t n = 0;
+    const bool comma = NeedsComma();
+    if (comma) buf[n++] = ',';
+    if (QuotePlain(s, buf, n)) {
+        if (asKey) buf[n++] = ':';
+        out_.append(buf, n);
+        return;
+    }
+    if (comma) out_ += ',';
+    Escaped(s);
+    if (asKey) out_ += ':';
 }
 
 void JsonWriter::Value(bool v) {
@@ -77,41 +75,30 @@ void JsonWriter::Value(bool v) {
     out_ += v ? "true" : "false";
 }
 
-void JsonWriter::Value(int64_t v) {
+template <class T>
+void JsonWriter::Integer(T v) {
     char buf[32];
     size_t n = Lead(buf);
     auto r = std::to_chars(buf + n, buf + sizeof buf, v);
     out_.append(buf, r.ptr);
 }
 
-void JsonWriter::Value(uint64_t v) {
-    char buf[32];
-    size_t n = Lead(buf);
-    auto r = std::to_chars(buf + n, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
-}
-
-void JsonWriter::Value(float v) {
+template <class T>
+void JsonWriter::Real(T v) {
     if (!std::isfinite(v)) {
         Null();
         return;
     }
     char buf[48];
     size_t n = Lead(buf);
-    auto r = std::to_chars(buf + n, buf + sizeof buf - 2, v);
+    auto r = std::to_chars(buf + n, buf + sizeof buf - 2, v);  // room for Decimal's ".0"
     out_.append(buf, Decimal(buf + n, r.ptr));
 }
 
-void JsonWriter::Value(double v) {
-    if (!std::isfinite(v)) {
-        Null();
-        return;
-    }
-    char buf[48];
-    size_t n = Lead(buf);
-    auto r = std::to_chars(buf + n, buf + sizeof buf - 2, v);
-    out_.append(buf, Decimal(buf + n, r.ptr));
-}
+void JsonWriter::Value(int64_t v) { Integer(v); }
+void JsonWriter::Value(uint64_t v) { Integer(v); }
+void JsonWriter::Value(float v) { Real(v); }
+void JsonWriter::Value(double v) { Real(v); }
 
 // The shortest text of a finite number ends at end; a whole value gets ".0" there (the buffer
 // has room) so it stays a decimal on the wire. Returns the new end.
@@ -124,18 +111,7 @@ char* JsonWriter::Decimal(char* begin, char* end) {
     return end + 2;
 }
 
-void JsonWriter::Value(std::string_view v) {
-    char buf[kShortPiece + 4];
-    size_t n = 0;
-    bool comma = NeedsComma();
-    if (comma) buf[n++] = ',';
-    if (QuotePlain(v, buf, n)) {
-        out_.append(buf, n);
-        return;
-    }
-    if (comma) out_ += ',';
-    Escaped(v);
-}
+void JsonWriter::Value(std::string_view v) { Text(v, false); }
 
 void JsonWriter::Null() {
     Separate();

@@ -51,6 +51,14 @@ private:
     bool NeedsComma();
     size_t Lead(char* buf);
     void Separate();
+    void Open(char bracket);
+    void Close(char bracket);
+    template <class T>
+    void Integer(T v);
+    template <class T>
+    void Real(T v);
+    // A quoted (and if need be escaped) string after its comma; a key also gets its colon.
+    void Text(std::string_view s, bool asKey);
     void Escaped(std::string_view s);
     static char* Decimal(char* begin, char* end);
 

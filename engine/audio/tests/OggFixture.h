@@ -10,6 +10,7 @@
 
 #include "engine/audio/tests/WavBuilder.h"
 #include "engine/files/Files.h"
+#include "engine/files/tests/TempDir.h"
 
 namespace vex::test {
 
@@ -24,12 +25,7 @@ inline std::vector<int16_t> Sine(int frames, int channels, int sampleRate, doubl
 
 class OggFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vex-ogg-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(tmp.Ok()) << tmp.Error(); }
 
     // Encodes a sine into dir/<name>.ogg and returns the file's bytes.
     std::vector<uint8_t> EncodeSine(const std::string& name, int frames, int channels, int sampleRate, double hz) {
@@ -50,7 +46,8 @@ protected:
         return read.value;
     }
 
-    std::filesystem::path dir;
+    TempDir tmp{"vex-ogg"};
+    const std::filesystem::path& dir = tmp.Path();
 };
 
 }  // namespace vex::test

@@ -16,6 +16,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/files/Files.h"
+#include "engine/files/tests/TempDir.h"
 
 namespace vex {
 namespace {
@@ -39,19 +40,12 @@ class WaveOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("VEX_AUDIO_WAVE_TEST")) GTEST_SKIP() << "run by CTest in a process of its own";
-        std::string pattern = (fs::temp_directory_path() / "vex-wave-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        output = dir / "out.wav";
+        ASSERT_TRUE(tmp.Ok()) << tmp.Error();
         std::string conf = "[general]\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " + output.string() + "\n";
         ASSERT_TRUE(WriteFileAtomic(dir / "alsoft.conf", std::string_view(conf)).Ok());
         ::setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
     }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-
     // Plays a 0.2 s tone once with the given settings and measures the written output.
     Heard Play(const Playback& p) {
         {
@@ -94,8 +88,9 @@ protected:
         return h;
     }
 
-    fs::path dir;
-    fs::path output;
+    test::TempDir tmp{"vex-wave"};
+    const fs::path& dir = tmp.Path();
+    const fs::path output = dir / "out.wav";
 };
 
 TEST_F(WaveOutputTest, PanVolumePitchAndListenerShapeTheSound) {

@@ -7,6 +7,7 @@
 
 #include "engine/crypto/Hex.h"
 #include "engine/crypto/Sha256.h"
+#include "engine/files/tests/TempDir.h"
 
 namespace vex {
 namespace {
@@ -60,19 +61,14 @@ TEST(Sha256, FinishOnlyOnce) {
 
 class Sha256FileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vex-sha-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override { ASSERT_TRUE(tmp_.Ok()) << tmp_.Error(); }
     std::string Write(const std::string& name, const std::string& content) {
         const std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
-    std::filesystem::path dir_;
+    test::TempDir tmp_{"vex-sha"};
+    const std::filesystem::path& dir_ = tmp_.Path();
 };
 
 TEST_F(Sha256FileTest, FileDigestEqualsMemoryDigest) {

@@ -6,27 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/files/tests/TempDir.h"
+
 namespace vex {
 namespace {
 namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vex-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(tmp.Ok()) << tmp.Error(); }
+    std::vector<std::string> Entries() const { return tmp.Entries(); }
 
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir;
+    test::TempDir tmp{"vex-files"};
+    const fs::path& dir = tmp.Path();
 };
 
 TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFiles) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "engine/app/App.h"
+#include "engine/files/tests/TempDir.h"
 #include "engine/gui/tests/GlTestContext.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -27,7 +27,10 @@ public:
 
 TEST(GuiAppLayer, AppFramesDriveTheGuiFromScriptedInputAndDrawIt) {
     test::DriverLeakScope driverLeaks;
-    const std::string script = ::testing::TempDir() + "gui-layer-script.txt";
+    // A folder of its own: other checkouts run this test on the same machine at the same time.
+    test::TempDir tmp("vex-gui-layer");
+    ASSERT_TRUE(tmp.Ok()) << tmp.Error();
+    const std::string script = tmp.File("script.txt");
     std::ofstream(script) << "frame 3 pointer down 80 60\n"
                              "frame 4 pointer up 80 60\n"
                              "frame 6 quit\n";
@@ -53,7 +56,6 @@ TEST(GuiAppLayer, AppFramesDriveTheGuiFromScriptedInputAndDrawIt) {
     // The clipboard is the platform's.
     layer.GetGui().Clipboard().SetText("KOD7QX");
     EXPECT_EQ(layer.GetGui().Clipboard().GetText(), "KOD7QX");
-    std::remove(script.c_str());
 }
 
 TEST(GuiAppLayer, MissingFontsAreReportedButTheLayerStillWorks) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/crypto/Sha256.h"
+#include "engine/files/tests/TempDir.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/tests/support/NetTestUtil.h"
 #include "engine/net/tests/support/TestCertificates.h"
@@ -17,8 +16,15 @@ namespace {
 using test::TestServer;
 using test::WaitUntil;
 
+// The servers are never destroyed (their worker threads run until the process ends), but the
+// certificate folder is: it goes at exit with this static, not left behind with every run.
+test::TestCertificates& Certificates() {
+    static test::TestCertificates pki;
+    return pki;
+}
+
 struct Servers {
-    test::TestCertificates pki;
+    test::TestCertificates& pki = Certificates();
     TestServer plain;
     TestServer plainOther;  // a second origin for cross-origin redirects
     TestServer tls{{pki.LocalCert(), pki.LocalKey(), ""}};
@@ -47,22 +53,18 @@ HttpRequest Get(const std::string& url) {
     return r;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Every case runs over plain HTTP and over TLS (with our own CA given to the client).
 class HttpClientTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { ASSERT_TRUE(Shared().pki.Ok()) << Shared().pki.Error(); }
+    void SetUp() override {
+        ASSERT_TRUE(Shared().pki.Ok()) << Shared().pki.Error();
+        ASSERT_TRUE(dir.Ok()) << dir.Error();
+    }
     TestServer& Server() { return GetParam() ? Shared().tls : Shared().plain; }
     std::string Url(const std::string& path) { return Server().HttpBase() + path; }
 
     HttpClient client{HttpClientOptions{Shared().pki.CaFile()}};
-    test::TempDir dir;
+    test::TempDir dir{"vex-net"};
 };
 
 TEST_P(HttpClientTest, PostCarriesHeadersAndBodyBothWays) {
@@ -342,7 +344,8 @@ TEST_F(HttpClientSingleTest, AbortedRequestNeverCallsBack) {
 }
 
 TEST_F(HttpClientSingleTest, DestroyingTheClientStopsDownloadsAndCleansUp) {
-    test::TempDir dir;
+    test::TempDir dir{"vex-net"};
+    ASSERT_TRUE(dir.Ok()) << dir.Error();
     const std::string path = dir.File("big.bin");
     bool called = false;
     HttpRequestHandle handle;

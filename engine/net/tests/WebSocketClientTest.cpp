@@ -17,8 +17,15 @@ using test::WaitUntil;
 
 constexpr const char* kOrigin = "https://vexmora.test";
 
+// The servers are never destroyed (their worker threads run until the process ends), but the
+// certificate folder is: it goes at exit with this static, not left behind with every run.
+test::TestCertificates& Certificates() {
+    static test::TestCertificates pki;
+    return pki;
+}
+
 struct Servers {
-    test::TestCertificates pki;
+    test::TestCertificates& pki = Certificates();
     TestServer plain{{"", "", kOrigin}};
     TestServer tls{{pki.LocalCert(), pki.LocalKey(), kOrigin}};
     TestServer wrongName{{pki.OtherCert(), pki.OtherKey(), kOrigin}};

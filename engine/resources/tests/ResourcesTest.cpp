@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/files/Files.h"
+#include "engine/files/tests/TempDir.h"
 
 namespace vex {
 namespace {
@@ -15,10 +16,7 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vex-res-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        base = pattern;
-        root = base / "assets";
+        ASSERT_TRUE(tmp.Ok()) << tmp.Error();
         Put("Collection/catalog.json", R"({"items":[]})");
         Put("Audio/Sfx/Battle-2.wav", "wav2");
         Put("Audio/Sfx/Battle-1.ogg", "ogg1");
@@ -34,16 +32,15 @@ protected:
         Put("Art/Żółw.png", "png");
         ASSERT_TRUE(WriteFileAtomic(base / "secret.txt", std::string_view("outside")).Ok());
     }
-    void TearDown() override { fs::remove_all(base); }
-
     void Put(const std::string& name, std::string_view content) {
         fs::path file = root / name;
         ASSERT_TRUE(CreateDirectories(file.parent_path()).Ok());
         ASSERT_TRUE(WriteFileAtomic(file, content).Ok());
     }
 
-    fs::path base;
-    fs::path root;
+    test::TempDir tmp{"vex-res"};
+    const fs::path& base = tmp.Path();
+    const fs::path root = base / "assets";
 };
 
 TEST_F(ResourcesTest, LooksUpWithAndWithoutExtension) {

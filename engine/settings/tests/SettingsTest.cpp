@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine/files/Files.h"
+#include "engine/files/tests/TempDir.h"
 
 namespace vex {
 namespace {
@@ -14,25 +14,14 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vex-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "settings.json";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(tmp.Ok()) << tmp.Error(); }
 
     void WriteRaw(std::string_view text) { ASSERT_TRUE(WriteFileAtomic(file, text).Ok()); }
+    std::vector<std::string> Entries() const { return tmp.Entries(); }
 
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir;
-    fs::path file;
+    test::TempDir tmp{"vex-settings"};
+    const fs::path& dir = tmp.Path();
+    const fs::path file = dir / "settings.json";
 };
 
 TEST_F(SettingsTest, ValuesSurviveARestart) {

@@ -1,11 +1,8 @@
 #pragma once
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
-
-#include "engine/crypto/RandomId.h"
 
 namespace vex::test {
 
@@ -28,22 +25,5 @@ inline void KeepPolling(const std::function<void()>& poll, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
-
-// A fresh folder that is removed with the object.
-class TempDir {
-public:
-    TempDir() : path_(std::filesystem::temp_directory_path() / ("vex-net-" + RandomId())) {
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace vex::test

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/crypto/RandomId.h"
 
 namespace vex::test {
 namespace {
@@ -82,13 +81,12 @@ bool WriteKey(const std::string& path, EVP_PKEY* key) {
 }  // namespace
 
 TestCertificates::TestCertificates() {
-    const auto dir = std::filesystem::temp_directory_path() / ("vex-pki-" + RandomId());
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error_ = "cannot create " + dir.string();
+    // The keys go into a folder only this user may enter.
+    if (!tmp_.Ok()) {
+        error_ = tmp_.Error();
         return;
     }
+    const std::filesystem::path& dir = tmp_.Path();
     dir_ = dir.string();
     caFile_ = (dir / "ca.pem").string();
     localCert_ = (dir / "local.pem").string();
@@ -117,9 +115,6 @@ TestCertificates::TestCertificates() {
         error_ = "cannot write the certificates into " + dir_;
 }
 
-TestCertificates::~TestCertificates() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-}
+TestCertificates::~TestCertificates() = default;
 
 }  // namespace vex::test

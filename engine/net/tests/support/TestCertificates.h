@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/tests/TempDir.h"
+
 namespace vex::test {
 
 // A throw-away certificate authority and server certificates signed by it, written as PEM
@@ -26,6 +28,7 @@ public:
     const std::string& Dir() const { return dir_; }
 
 private:
+    TempDir tmp_{"vex-pki"};
     std::string dir_, caFile_, localCert_, localKey_, otherCert_, otherKey_, error_;
 };
 
