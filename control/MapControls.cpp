@@ -226,7 +226,7 @@ Planet* MapControls::TouchPlanetAt(glm::vec2 p) const {
     for (const auto& planet : match_.planets) {
         glm::vec2 c;
         if (!candidate(*planet, c)) continue;
-        const float r = PlanetRadiusPixels(*planet) / scale;
+        const float r = PlanetRingPixels(*planet) / scale;
         const float dist = glm::distance(g, c);
         const float gap = std::max(0.0f, dist - r);
         if (dist <= std::max(44.0f, r + 14) && (!best || gap < bestGap)) {
@@ -451,7 +451,7 @@ float MapControls::MobileSkillConfirmRadius() const {
     if (!mobileControls) return 32;
     if (mobileSkillKind == kSkillCannon && mobileSkillTarget) {
         const float scale = mobileScale > 0 ? mobileScale : 1;
-        return std::max(52.0f, PlanetRadiusPixels(*mobileSkillTarget) / scale + 14);
+        return std::max(52.0f, PlanetRingPixels(*mobileSkillTarget) / scale + 14);
     }
     return 52;
 }

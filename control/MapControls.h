@@ -84,6 +84,9 @@ public:
     // Screen position of a world point; false when behind the camera.
     bool ScreenOf(const glm::vec3& world, glm::vec2& out) const;
     float PlanetRadiusPixels(const Planet& p) const;
+    // The radius of the ring the HUD draws round a planet (0.55 of the body's scale, a little
+    // outside the disc): touch picking and the cannon's confirm circle measure against it.
+    float PlanetRingPixels(const Planet& p) const { return PlanetRadiusPixels(p) * 1.1f; }
     // A screen point (pixels, origin bottom-left) in HUD units (origin top-left).
     glm::vec2 GuiPoint(glm::vec2 screen) const;
     // The planet under a finger: its badges first, then a generous ring around each planet.

@@ -19,6 +19,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/settings/Settings.h"
 #include "control/MobileSetup.h"
 #include "hud/MatchHud.h"
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
-constexpr float kTracerLife = 0.3f;
 // Fighters are drawn at one uniform scale (the engine's transforms scale uniformly).
 constexpr float kFighterScale = 0.2f;
 
@@ -153,9 +153,19 @@ void VexmoraGame::Start() {
     controls_->planetBadge = [this](const Planet& p, int c) { return hud_->MobilePlanetBadge(p, c); };  // fingers hit badges first
     hud_->hooks.drawPortrait = [this](const Rect& r, int owner) { DrawCosmeticPortrait(r, 0, match.CommanderFor(owner)); };  // player rows: portrait in the plain frame until loadouts exist
     hud_->hooks.focusOn = [this](glm::vec3 p) { navigation->FocusHome(p); };  // the alarm banner flies to the threatened mother
-    if (app && options.mobileControls) InitializeMobile(*app, nullptr, *controls_);  // the touch scheme's platform set-up
+    // One store of the player's settings for every piece (music level, vibration): two copies of
+    // the file would overwrite each other's keys whenever either saved.
+    settings_ = std::make_unique<Settings>(Settings::DefaultPath());
+    hud_->hooks.settings = settings_.get();
+    // Until the main menu exists, leaving the match closes the game.
+    hud_->hooks.leaveMatch = [] { if (App* a = App::Current()) a->Quit(); };
+    if (app && options.mobileControls) InitializeMobile(*app, settings_.get(), *controls_);  // the touch scheme's platform set-up
     effects_ = GetNode().AddComponent<MatchEffects>(match);  // match effects, fed below
-    sound_ = std::make_unique<GameSound>(GetNode());  // mother alarm and music; fed in DrainEvents
+    effects_->muzzleOf = [this](const Planet& p) -> std::optional<glm::vec3> {  // salvos leave the turret's barrel
+        if (const PlanetStructure* s = stations_->For(&p)) return s->MuzzlePosition();
+        return std::nullopt;
+    };
+    sound_ = std::make_unique<GameSound>(GetNode(), settings_.get());  // mother alarm and music; fed in DrainEvents
     hud_->hooks.musicCaption = [this] { return sound_->MusicCaption(); };  // pause menu: music level
     hud_->hooks.cycleMusic = [this] { sound_->CycleMusic(); };
     started_ = true;
@@ -261,7 +271,6 @@ void VexmoraGame::Update() {
     stations_->Update(match, [this](int owner) { return PlayerColor(owner); });  // before the events go
     if (fogOfWar) FeedFog(*fogOfWar, match);  // the fog shows what the visibility rules see
     DrainEvents();
-    UpdateTracers(float(GetScene().Clock().deltaTime));
     SyncVisuals();
 }
 
@@ -271,13 +280,6 @@ void VexmoraGame::LateUpdate() {
 }
 
 void VexmoraGame::OnDisable() { ClearDefenseLinks(); }
-
-bool VexmoraGame::DefensePanelShown() const {
-    // The HUD shows the defence panel for a selected planet of the local player's side.
-    const Planet* s = match.selected;
-    return match.running && controls_ && !controls_->mobileMenu && s && match.DefenseWorldVisible(s) &&
-           match.AreAllies(s->owner, match.localPlayer);
-}
 
 bool VexmoraGame::LinksAllowed() const {
     return cam && match.running && !match.mainMenu && !match.lobbyOpen && !match.resultsOpen;
@@ -332,7 +334,7 @@ void VexmoraGame::UpdateDefenseLinks(float delta) {
     const float screenH = app ? float(app->ScreenHeight()) : 1.0f;
     const float pixel = (hud_ ? hud_->MobileScale() : 1.0f) * (ortho * 2 / std::max(1.0f, screenH));
     const float base = (1 - zoomFade) * 0.19f;
-    const bool panel = DefensePanelShown();
+    const bool panel = hud_ && hud_->DefensePanelVisible();
     auto toward = [](float v, float target, float step) {
         return v < target ? std::min(target, v + step) : std::max(target, v - step);
     };
@@ -416,41 +418,10 @@ void VexmoraGame::ShowBattleFire(const Planet& p, int attacker, int defender) {
     const glm::vec3 a = BattlePosition(p, 0, true, 0), d = BattlePosition(p, 0, false, 0);
     const float y = p.pos.y + 0.65f * p.size;
     auto spawn = [&](glm::vec3 from, glm::vec3 to, int owner) {
-        if (effects_) return effects_->PlayTracer({from.x, y, from.z}, {to.x, y, to.z}, PlayerColor(owner));  // match effects
-        Tracer* t = nullptr;
-        for (auto& x : tracers_)
-            if (x.age >= kTracerLife) t = &x;
-        if (!t) {
-            tracers_.push_back({});
-            t = &tracers_.back();
-            t->node = GetScene().CreateNode("Battle tracer");
-            t->line = t->node->AddComponent<LineRenderer>();
-            t->line->material = lineMaterial_;
-            t->line->startWidth = 0.06f;
-            t->line->endWidth = 0.02f;
-        }
-        from.y = to.y = y;
-        t->line->points = {from, to};
-        t->color = PlayerColor(owner);
-        t->age = 0;
-        t->node->SetActive(true);
+        if (effects_) effects_->PlayTracer({from.x, y, from.z}, {to.x, y, to.z}, PlayerColor(owner));
     };
     spawn(a, d, attacker);  // "Battle exchange"
     spawn(d, a, defender);  // "Defender fire"
-}
-
-void VexmoraGame::UpdateTracers(float dt) {
-    for (auto& t : tracers_) {
-        if (t.age >= kTracerLife) continue;
-        t.age += dt;
-        if (t.age >= kTracerLife) {
-            t.node->SetActive(false);
-            continue;
-        }
-        const float fade = 1 - t.age / kTracerLife;
-        t.line->startColor = WithAlpha(t.color, fade);
-        t.line->endColor = WithAlpha(t.color, 0.2f * fade);
-    }
 }
 
 Node* VexmoraGame::NextFighter(int owner) {

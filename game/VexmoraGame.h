@@ -19,6 +19,7 @@ namespace vex {
 
 class VexmoraCamera;
 class MatchHud;
+class Settings;
 class MatchEffects;
 class GameSound;
 class VexFog;
@@ -110,12 +111,6 @@ private:
         int shownOwner = -1;
         Color shownColor;
     };
-    struct Tracer {
-        Node* node = nullptr;
-        LineRenderer* line = nullptr;
-        float age = 0;
-        Color color;
-    };
 
     void BuildPlanetViews();
     void ClearPlanetViews();
@@ -124,8 +119,6 @@ private:
     PlanetView* ViewOf(const Planet& p);
     Node* PlaceFighter(int owner, const glm::vec3& pos, const glm::vec3& facing);
     Node* NextFighter(int owner);
-    void UpdateTracers(float dt);
-    bool DefensePanelShown() const;
     bool LinksAllowed() const;
 
     std::unique_ptr<MapControls> controls_;
@@ -136,13 +129,13 @@ private:
     MaterialPtr fighterMaterials_[kPlayerSlots];
     MaterialPtr atmosphereMaterial_;
     MaterialPtr lineMaterial_;
-    std::vector<Tracer> tracers_;
     // Shown defense links in creation order; `defenseRemove` holds the pairs a pass drops.
     std::vector<DefenseRoute> defenseRoutes;
     std::vector<std::pair<const Planet*, const Planet*>> defenseRemove;
     std::unique_ptr<VexDefenseLinkMesh> defenseMesh;
     std::unique_ptr<MatchHud> hud_;
     MatchEffects* effects_ = nullptr;  // trails, tracers, salvos, skill effects, domes, rings
+    std::unique_ptr<Settings> settings_;  // the player's stored settings, shared by every piece
     std::unique_ptr<GameSound> sound_;  // effect cues, mother alarm, music
     std::unique_ptr<StationSet> stations_;  // stations on mother and skill planets
     int battleFires_ = 0;

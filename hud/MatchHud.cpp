@@ -463,11 +463,13 @@ void MatchHud::DrawStatus(Gui& gui) {
         {ObjectiveShown(), o}, {AlarmShown(), MobileAlarmRect()}, {reconnect, Rect{o.x, 126, o.width, 32}}};
     for (const auto& [shown, a] : above)
         if (shown && a.Overlaps(r)) r.y = a.Bottom() + 6;
-    const bool result = match_.status == "ZWYCIĘSTWO" || match_.status == "PRZEGRANA";
+    // The outcome reads like the results title: gold for a win, red for a defeat.
+    const bool won = match_.status == "ZWYCIĘSTWO", lost = match_.status == "PRZEGRANA";
+    const Color color = won ? VexMenuUi::Gold : lost ? VexMenuUi::Red : VexMenuUi::Ink;
     VexMenuUi::Fade(gui, r, 0.85f);
-    VexMenuUi::Fit(gui, {r.x + 6, r.y, r.width - 12, r.height}, match_.status, result ? 16 : 12, result ? VexMenuUi::Gold : VexMenuUi::Ink, true,
+    VexMenuUi::Fit(gui, {r.x + 6, r.y, r.width - 12, r.height}, match_.status, won || lost ? 16 : 12, color, true,
         TextAnchor::MiddleCenter);
-    Note("status", r, 0, 0, result ? VexMenuUi::Gold : VexMenuUi::Ink, 0, match_.status);
+    Note("status", r, 0, 0, color, 0, match_.status);
 }
 
 // ---- Screen-pixel overlays ---------------------------------------------------------------------

@@ -86,7 +86,9 @@ bool Match::Send(Planet* from, Planet* to, bool half, int32_t sender) {
     if (sender == localPlayer) Emit(MatchEventKind::SoundDispatch, from, sender);
     // Lessons count the player's own orders, and only while one runs.
     if (sender == 1 && TrainingActive()) training->Sent(sender);
-    status = "Wysłano " + std::to_string(n) + " statków";
+    // The status line is the local player's: a bot's order must neither overwrite the player's
+    // own confirmation nor tell him the size of a fleet the fog may hide.
+    if (sender == localPlayer) status = "Wysłano " + std::to_string(n) + " statków";
     return true;
 }
 

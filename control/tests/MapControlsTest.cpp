@@ -163,7 +163,7 @@ TEST_F(MapControlsFixture, DigitKeysArmSkillsAndTheCannonAsksForAPlanet) {
 TEST_F(MapControlsFixture, TouchPicksTheNearestRimWithinTheGenerousRadius) {
     controls->mobileControls = true;
     const glm::vec2 c = At(neutral);
-    const float r = controls->PlanetRadiusPixels(*neutral) / controls->mobileScale;
+    const float r = controls->PlanetRingPixels(*neutral) / controls->mobileScale;
     const float reach = std::max(44.0f, r + 14) * controls->mobileScale;
     EXPECT_EQ(controls->MobilePlanetAt(c + glm::vec2(0, -(reach - 2))), neutral);
     EXPECT_EQ(controls->MobilePlanetAt(c + glm::vec2(0, -(reach + 2))), nullptr);

@@ -44,7 +44,7 @@ protected:
         // The HUD's badge layout: a 48 x 42 column above the planet, attackers to its right.
         controls->planetBadge = [this](const Planet& p, int column) {
             const glm::vec2 c = Label(&p);
-            const float r = controls->PlanetRadiusPixels(p) * 1.1f / controls->mobileScale;
+            const float r = controls->PlanetRingPixels(p) / controls->mobileScale;
             return Rect{c.x - 24 + 50 * float(column), c.y - r - 43, 48, 42};
         };
     }
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(TouchFixture, TheRadiusPassNeverAcceptsLessThan44Units) {
-    ASSERT_NEAR(controls->PlanetRadiusPixels(*tiny) / controls->mobileScale, 10, 1e-3);
+    ASSERT_NEAR(controls->PlanetRingPixels(*tiny) / controls->mobileScale, 11, 1e-3);
     controls->planetBadge = nullptr;  // rings only
     const struct {
         float offset;
@@ -81,14 +81,28 @@ TEST_F(TouchFixture, TheRadiusPassNeverAcceptsLessThan44Units) {
 
 TEST_F(TouchFixture, TheNearerRimWinsNotTheNearerCentre) {
     controls->planetBadge = nullptr;
-    // Centres 80 HUD units apart; the big planet's radius is 37.5 units. A point 35 units right
-    // of the tiny centre is 45 from the big centre: nearer the tiny centre, but only 7.5 from
-    // the big rim against 25 from the tiny one.
-    const float bigR = controls->PlanetRadiusPixels(*big) / controls->mobileScale;
-    ASSERT_NEAR(bigR, 37.5f, 1e-3);
+    // Centres 80 HUD units apart; the big planet's drawn ring is 41.25 units. A point 35 units
+    // right of the tiny centre is 45 from the big centre: nearer the tiny centre, but only 3.75
+    // from the big rim against 24 from the tiny one.
+    const float bigR = controls->PlanetRingPixels(*big) / controls->mobileScale;
+    ASSERT_NEAR(bigR, 41.25f, 1e-3);
     ASSERT_NEAR(glm::distance(Label(tiny), Label(big)), 80, 1e-2);
     EXPECT_EQ(controls->TouchPlanetAt(Near(tiny, {35, 0})), big);
-    EXPECT_EQ(controls->TouchPlanetAt(Near(tiny, {20, 0})), tiny);  // 10 from the tiny rim, 22.5 from the big
+    EXPECT_EQ(controls->TouchPlanetAt(Near(tiny, {20, 0})), tiny);  // 9 from the tiny rim, 18.75 from the big
+}
+
+// The cannon's confirm circle is measured against the planet's drawn ring, the radius the HUD
+// draws its circle at, so a tap on the drawn circle's edge confirms.
+TEST_F(TouchFixture, TheCannonConfirmCircleFollowsTheDrawnPlanetRing) {
+    controls->mobileSkillKind = kSkillCannon;
+    controls->mobileSkillTarget = tiny;  // 11 + 14 < 52: the floor holds
+    EXPECT_NEAR(controls->MobileSkillConfirmRadius(), 52, 1e-3);
+    controls->mobileSkillTarget = big;   // 41.25 + 14
+    EXPECT_NEAR(controls->MobileSkillConfirmRadius(), 55.25f, 1e-3);
+    controls->mobileSkillKind = kSkillScan;
+    EXPECT_NEAR(controls->MobileSkillConfirmRadius(), 52, 1e-3);
+    controls->mobileControls = false;
+    EXPECT_NEAR(controls->MobileSkillConfirmRadius(), 32, 1e-3);
 }
 
 TEST_F(TouchFixture, ABadgeFarOutsideThePlanetPicksIt) {
@@ -96,7 +110,7 @@ TEST_F(TouchFixture, ABadgeFarOutsideThePlanetPicksIt) {
     const Rect badge = controls->planetBadge(*big, 0);
     const glm::vec2 g{badge.x + badge.width / 2, badge.y + 2};
     const glm::vec2 centre = Label(big);
-    const float r = controls->PlanetRadiusPixels(*big) / controls->mobileScale;
+    const float r = controls->PlanetRingPixels(*big) / controls->mobileScale;
     ASSERT_GT(glm::distance(g, centre), std::max(44.0f, r + 14));
     EXPECT_EQ(controls->TouchPlanetAt(Near(big, g - centre)), big);
 

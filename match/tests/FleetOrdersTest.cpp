@@ -197,6 +197,17 @@ TEST_F(FleetOrdersTest, PullingAttackersOffSomeoneElsesHoldLeavesTheHoldAlone) {
     EXPECT_TRUE(held.attackers.empty());
 }
 
+// The status line belongs to the local player: a bot's order leaves the player's confirmation
+// in place and never tells the size of a fleet the player may not see.
+TEST_F(FleetOrdersTest, OnlyTheLocalPlayersOrdersReachTheStatusLine) {
+    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 8}, {.x = 3, .z = 0, .owner = 2, .ships = 10}, {.x = 6, .z = 0, .owner = 0, .ships = 2}});
+    ASSERT_TRUE(m.Send(&P(1), &P(3), true, 1));
+    EXPECT_EQ(m.status, "Wysłano 4 statków");
+    ASSERT_TRUE(m.Send(&P(2), &P(3), true, 2));
+    EXPECT_EQ(m.status, "Wysłano 4 statków");
+    EXPECT_EQ(P(2).ships, 5);  // the bot's order still left
+}
+
 TEST_F(FleetOrdersTest, ShipsLeaveInRowsOfFive) {
     Lay({{.x = 0, .z = 0, .owner = 1, .ships = 12, .size = 2.0f}, {.x = 3, .z = 4, .owner = 0, .ships = 5}});
     ASSERT_TRUE(m.Send(&P(1), &P(2), false));

@@ -405,5 +405,34 @@ TEST(WidgetCaches, ASecondFrameOfTheSameScreenGeneratesNothing) {
     EXPECT_GT(h.gui.DrawData().QuadCount(), 100u);
 }
 
+// A navigation tile lights up where a click on it would land, inside groups and scroll views too.
+TEST_F(Widgets, NavTilesLightUpWhereTheirClickLandsInsideGroupsAndScrollViews) {
+    const Rect tile{20, 60, 120, 80};
+    Vec2 scroll{0, 100};
+    struct Case {
+        const char* name;
+        float x, y;
+        bool lit;
+    };
+    const std::vector<Case> grouped = {{"over the tile", 360, 200, true}, {"over the tile's ungrouped place", 80, 120, false}};
+    for (const Case& c : grouped) {
+        Frame([&](Gui& g) {
+            g.BeginGroup({300, 100, 400, 300});
+            VexMenuUi::Nav(g, tile, 3, "USTAWIENIA");
+            g.EndGroup();
+        }, Pointer(c.x, c.y));
+        EXPECT_EQ(QuadsOfColor(h.gui.DrawData(), VexMenuUi::Cyan) > 0, c.lit) << "group: " << c.name;
+    }
+    const std::vector<Case> scrolled = {{"over the scrolled tile", 80, 20, true}, {"over its unscrolled place", 80, 100, false}};
+    for (const Case& c : scrolled) {
+        Frame([&](Gui& g) {
+            g.BeginScrollView({0, 0, 400, 300}, scroll, {0, 0, 380, 800});
+            VexMenuUi::Nav(g, tile, 3, "USTAWIENIA");
+            g.EndScrollView();
+        }, Pointer(c.x, c.y));
+        EXPECT_EQ(QuadsOfColor(h.gui.DrawData(), VexMenuUi::Cyan) > 0, c.lit) << "scroll view: " << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vex
