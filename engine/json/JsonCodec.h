@@ -74,6 +74,9 @@ inline constexpr bool kDecimal = std::is_same_v<T, float> || std::is_same_v<T, d
 template <class T>
 void Emit(JsonWriter& w, const T& v);
 
+template <class T>
+inline constexpr bool kScalar = std::is_same_v<T, bool> || kInteger<T> || kDecimal<T>;
+
 struct EmitFields {
     JsonWriter& w;
     template <class F>
@@ -83,6 +86,25 @@ struct EmitFields {
         }
         w.Key(name);
         Emit(w, field);
+    }
+    // Field names are literals: the writer copies the quoted name at a known length, with a
+    // number or bool after it in the same append.
+    template <size_t N, class F>
+    void operator()(const char (&name)[N], F& field) {
+        if constexpr (IsOptional<F>::value) {
+            if (!field) return;  // an empty optional is an absent key
+            if constexpr (kScalar<typename F::value_type>) {
+                w.Member(name, *field);
+            } else {
+                w.Key(name);
+                Emit(w, *field);
+            }
+        } else if constexpr (kScalar<F>) {
+            w.Member(name, field);
+        } else {
+            w.Key(name);
+            Emit(w, field);
+        }
     }
 };
 

@@ -7,17 +7,6 @@
 
 namespace vex {
 
-bool JsonWriter::NeedsComma() {
-    if (afterKey_) {
-        afterKey_ = false;
-        return false;
-    }
-    if (first_.empty()) return false;
-    bool comma = !first_.back();
-    first_.back() = false;
-    return comma;
-}
-
 void JsonWriter::Separate() {
     if (NeedsComma()) out_ += ',';
 }
@@ -95,6 +84,32 @@ void JsonWriter::Real(T v) {
     out_.append(buf, Decimal(buf + n, r.ptr));
 }
 
+char* JsonWriter::Put(char* p, bool v) {
+    const size_t n = v ? 4 : 5;
+    std::memcpy(p, v ? "true" : "false", n);
+    return p + n;
+}
+
+char* JsonWriter::Put(char* p, int64_t v) { return std::to_chars(p, p + kNumberRoom, v).ptr; }
+char* JsonWriter::Put(char* p, uint64_t v) { return std::to_chars(p, p + kNumberRoom, v).ptr; }
+
+template <class T>
+static char* PutReal(char* p, T v) {
+    if (!std::isfinite(v)) {
+        std::memcpy(p, "null", 4);
+        return p + 4;
+    }
+    auto r = std::to_chars(p, p + JsonWriter::kNumberRoom - 2, v);  // room for ".0"
+    for (const char* q = p; q != r.ptr; ++q)
+        if (*q == '.' || *q == 'e') return r.ptr;
+    r.ptr[0] = '.';
+    r.ptr[1] = '0';
+    return r.ptr + 2;
+}
+
+char* JsonWriter::Put(char* p, float v) { return PutReal(p, v); }
+char* JsonWriter::Put(char* p, double v) { return PutReal(p, v); }
+
 void JsonWriter::Value(int64_t v) { Integer(v); }
 void JsonWriter::Value(uint64_t v) { Integer(v); }
 void JsonWriter::Value(float v) { Real(v); }
@@ -148,12 +163,7 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
 
 }  // namespace
 
-// Bytes that go into a JSON string as they are: printable ASCII other than '"' and '\\'.
-constexpr std::array<bool, 256> kPlainBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-    return plain;
-}();
+using json_detail::kPlainBytes;
 
 static bool QuotePlain(std::string_view s, char* buf, size_t& n) {
     if (s.size() > JsonWriter::kShortPiece) return false;
