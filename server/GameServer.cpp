@@ -498,9 +498,9 @@ void GameServer::SendState(Room& room, Seat& seat) {
 
 void GameServer::SendState(Room& room, Seat& seat, const std::vector<NetPlayer>& players) {
     if (!room.match || seat.connection == 0 || seat.inLobby) return;
-    // Written into a fresh text sized like the last one and handed over whole: the transport
+    // Written into a spare text sized like the last one and handed over whole: the transport
     // keeps it until the socket has sent it.
-    std::string text;
+    std::string text = out_.SpareText();
     text.reserve(lastSnapshotSize_ + lastSnapshotSize_ / 4);
     room.match->Snapshot(seat.number, players, text);
     lastSnapshotSize_ = text.size();

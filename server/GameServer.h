@@ -23,6 +23,9 @@ public:
     virtual ~ServerOutput() = default;
     virtual void Send(ConnectionId id, std::string text) = 0;
     virtual void Close(ConnectionId id) = 0;
+    // An empty text to write the next snapshot into: a transport that keeps the memory of sent
+    // texts hands it back here, so a snapshot does not cost a large allocation.
+    virtual std::string SpareText() { return {}; }
 };
 
 // Player-facing texts of the server.

@@ -5,9 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -49,6 +52,47 @@ public:
     virtual void Shutdown() = 0;
 };
 
+// Sent texts keep their memory for the next snapshot: a snapshot is several kilobytes, and a
+// fresh allocation and free of one per player ten times a second was a good part of a busy
+// server's time in malloc. Bounded in bytes, so one burst of huge snapshots is not kept.
+class TextPool {
+public:
+    std::string Take() {
+        std::lock_guard lock(mutex_);
+        if (spare_.empty()) return {};
+        std::string text = std::move(spare_.back());
+        spare_.pop_back();
+        bytes_ -= text.capacity();
+        text.clear();
+        return text;
+    }
+    void Give(std::string&& text) {
+        const size_t size = text.capacity();
+        if (size < kSmallest) return;
+        std::lock_guard lock(mutex_);
+        if (bytes_ + size > kMaxBytes) return;
+        bytes_ += size;
+        spare_.push_back(std::move(text));
+    }
+
+private:
+    static constexpr size_t kSmallest = 1024;  // smaller texts cost little to allocate
+    static constexpr size_t kMaxBytes = size_t(32) << 20;
+    std::mutex mutex_;
+    std::vector<std::string> spare_;
+    size_t bytes_ = 0;
+};
+
+// Deleter of a text handed to a session: its memory goes back to the pool (which outlives any
+// session that still holds a text).
+struct ReturnToPool {
+    std::shared_ptr<TextPool> pool;
+    void operator()(const std::string* text) const {
+        pool->Give(std::move(*const_cast<std::string*>(text)));
+        delete text;
+    }
+};
+
 }  // namespace
 
 struct WebSocketServer::Impl final : ServerOutput {
@@ -56,6 +100,7 @@ struct WebSocketServer::Impl final : ServerOutput {
 
     ServerSettings settings;
     TicketCheck& tickets;
+    const std::shared_ptr<TextPool> textPool = std::make_shared<TextPool>();
     std::mutex sessionsMutex;
     std::unordered_map<ConnectionId, std::weak_ptr<SessionBase>> sessions;
     std::atomic<ConnectionId> nextId{1};
@@ -93,9 +138,13 @@ struct WebSocketServer::Impl final : ServerOutput {
     void Send(ConnectionId id, std::string text) override {
         if (auto s = Find(id)) {
             const bool state = NetProtocol::IsStateText(text);
-            s->Deliver(std::make_shared<const std::string>(std::move(text)), state);
+            std::shared_ptr<const std::string> shared(new std::string(std::move(text)), ReturnToPool{textPool});
+            s->Deliver(std::move(shared), state);
+        } else {
+            textPool->Give(std::move(text));
         }
     }
+    std::string SpareText() override { return textPool->Take(); }
     void Close(ConnectionId id) override {
         if (auto s = Find(id)) s->Shutdown();
     }
