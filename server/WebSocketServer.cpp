@@ -1,4 +1,4 @@
-// The network side of the game server. Each connection lives on its own strand with one write
+// The network side of the game server. One thread runs it all: each connection has one write
 // queue; everything about rooms and matches runs on the game strand, one step at a time.
 #include "server/WebSocketServer.h"
 
@@ -176,8 +176,10 @@ public:
         }
     }
 
+    // Called on the game strand. The server runs on one thread, so the text goes into the write
+    // queue right here (dispatch) instead of through one more queued handler per snapshot.
     void Deliver(std::shared_ptr<const std::string> text, bool state) override {
-        net::post(ws_.get_executor(), [self = this->shared_from_this(), text = std::move(text), state]() mutable {
+        net::dispatch(ws_.get_executor(), [self = this->shared_from_this(), text = std::move(text), state]() mutable {
             self->Queue(std::move(text), state);
         });
     }
@@ -297,7 +299,9 @@ using TlsSession = Session<websocket::stream<beast::ssl_stream<beast::tcp_stream
 }  // namespace
 
 void WebSocketServer::Impl::Accept() {
-    acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    // Sessions use the context's own executor, not a strand each: one thread runs the context
+    // (Run), so a session's handlers never run at once anyway.
+    acceptor.async_accept(ioc.get_executor(), [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;  // stopping
         if (!ec) {
             // Snapshots are small writes that must leave at once: without this, Nagle's

@@ -20,7 +20,8 @@ public:
     // Binds the listening socket (port 0 picks a free one) and loads TLS; false with error.
     bool Start(std::string& error);
     uint16_t Port() const;
-    // Serves until Stop; runs the network and the game on the calling thread.
+    // Serves until Stop; runs the network and the game on the calling thread. Call it from one
+    // thread only: the connections rely on that instead of a strand each.
     void Run();
     // Safe from any thread.
     void Stop();
