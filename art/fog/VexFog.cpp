@@ -1,10 +1,5 @@
 #include "art/fog/VexFog.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-#include "common/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -19,39 +14,6 @@ MeshPtr ScreenQuad() {
     m->SetIndices({0, 1, 2, 0, 2, 3});
     m->RecalculateBounds();
     return m;
-}
-
-// A soft, tileable cloud pattern for the veil over hidden space: two octaves of smoothed random
-// values on lattices that wrap (8 and 16 cells), drawn once at start. One texture read in the
-// shader is far cheaper than computing noise for every pixel of the screen.
-TexturePtr VeilTexture() {
-    constexpr int kSize = 256;
-    Random random(20261223);
-    std::vector<float> coarse(8 * 8), fine(16 * 16);
-    for (float& v : coarse) v = float(random.NextDouble());
-    for (float& v : fine) v = float(random.NextDouble());
-    auto octave = [](const std::vector<float>& lattice, int cells, int x, int y) {
-        const float fx = float(x) * float(cells) / kSize, fy = float(y) * float(cells) / kSize;
-        const int x0 = int(fx), y0 = int(fy);
-        float tx = fx - float(x0), ty = fy - float(y0);
-        tx = tx * tx * (3 - 2 * tx);
-        ty = ty * ty * (3 - 2 * ty);
-        auto at = [&](int i, int j) { return lattice[size_t((j % cells) * cells + (i % cells))]; };
-        const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-        const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
-        return top + (bottom - top) * ty;
-    };
-    auto tex = std::make_shared<Texture>(kSize, kSize, "Fog of war veil");
-    tex->SetWrap(TextureWrap::Repeat);
-    tex->SetFilter(TextureFilter::Bilinear);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float v = 0.68f * octave(coarse, 8, x, y) + 0.32f * octave(fine, 16, x, y);
-            const auto g = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            tex->SetPixel32(x, y, {g, g, g, 255});
-        }
-    tex->Apply(false);
-    return tex;
 }
 
 }  // namespace
@@ -74,7 +36,6 @@ void VexFog::Initialize() {
     fog_->cull = CullMode::Off;
     fog_->renderQueue = kRenderQueue;
     fog_->SetTexture("_Mask", mask_);
-    fog_->SetTexture("_Veil", VeilTexture());
     Node* n = GetScene().CreateNode("Fog of war", &GetNode());
     n->SetLayer(GetNode().Layer());
     overlay_ = n->AddComponent<MeshRenderer>(ScreenQuad(), fog_);

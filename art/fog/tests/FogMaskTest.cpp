@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "art/fog/FogMask.h"
 
@@ -186,6 +188,70 @@ TEST(FogMask, TroopVisionIsReplacedOnEveryPass) {
     RefreshTimes(m, 1, 40, now);
     EXPECT_LT(Shown(m, 5, 5), 0.01f);
     EXPECT_GT(Shown(m, -5, -5), 0.95f);
+}
+
+// The mask must be as smooth as the circles themselves: wherever boxes of explored, troop and
+// scan circles start or end (crowded or sparse, some over the map's edge, some moving or
+// expiring between refreshes), every texel still equals the same fade of the plain maximum of
+// all circles, worked out here texel by texel over the whole map with no boxes at all.
+TEST(FogMask, BoxEdgesLeaveNoStepWhereTheCirclesDoNotChange) {
+    struct Circle {
+        glm::vec3 centre;
+        float radius;
+    };
+    const Circle explored[] = {{{0, 0, 0}, 10}, {{7.3f, 0, 4.1f}, 10}, {{-60, 0, 61}, 10}, {{30.2f, 0, -12.7f}, 6}};
+    const Circle scan{{12.6f, 0, 9.9f}, 6};
+    const double scanUntil = 0.6;
+    FogMask m;
+    for (const Circle& e : explored) m.Reveal(1, e.centre, e.radius);
+    m.Reveal(2, {20, 0, 20}, 10);  // someone else's: never shown to player 1
+    m.RevealScanUntil(1, scan.centre, scan.radius, scanUntil);
+
+    std::vector<float> reference(FogMask::kTexels, 0.0f);
+    bool first = true;
+    double now = 0;
+    for (int step = 0; step < 40; ++step, now += FogMask::kRefreshPeriod) {
+        // Troop vision moves every pass: a crowd of overlapping fleets (one sweep), two lone
+        // fleets (box by box) and one half off the map.
+        std::vector<Circle> troops;
+        for (int i = 0; i < 12; ++i) troops.push_back({{-20.0f + 0.7f * float(i) + 0.3f * float(step), 0, -8.0f + 0.4f * float(i)}, 3});
+        troops.push_back({{40.0f - 0.5f * float(step), 0, 40}, 3});
+        troops.push_back({{-41.3f, 0, 44.8f - 0.25f * float(step)}, 6});
+        troops.push_back({{63.0f, 0, -10.0f}, 6});
+        m.ClearTroopVision();
+        for (const Circle& t : troops) m.RevealTroops(1, t.centre, t.radius);
+        if (step == 25) troops.clear(), m.ClearTroopVision();  // the fleets all gone at once
+        m.Refresh(now, 1);
+
+        const float rate = first ? 1.0f : FogMask::kFadeRate;
+        first = false;
+        for (int y = 0; y < FogMask::kSize; ++y)
+            for (int x = 0; x < FogMask::kSize; ++x) {
+                const glm::vec2 p = FogMask::TexelCentre(x, y);
+                float target = 0;
+                for (const Circle& e : explored) target = std::max(target, FogMask::Circle(p.x, p.y, e.centre, e.radius));
+                for (const Circle& t : troops) target = std::max(target, FogMask::Circle(p.x, p.y, t.centre, t.radius));
+                if (scanUntil > now) target = std::max(target, FogMask::Circle(p.x, p.y, scan.centre, scan.radius));
+                float& o = reference[size_t(y) * FogMask::kSize + size_t(x)];
+                o += (target - o) * rate;
+            }
+        float worst = 0;
+        int worstX = 0, worstY = 0;
+        for (int y = 0; y < FogMask::kSize; ++y)
+            for (int x = 0; x < FogMask::kSize; ++x) {
+                const float d = std::abs(m.Displayed(x, y) - reference[size_t(y) * FogMask::kSize + size_t(x)]);
+                if (d > worst) worst = d, worstX = x, worstY = y;
+            }
+        ASSERT_LT(worst, 1e-5f) << "refresh " << step << " texel " << worstX << "," << worstY;
+    }
+    // And the uploaded grey levels follow the values, never a texel-sized jump between
+    // neighbours that the circles do not have.
+    for (int y = 0; y < FogMask::kSize; ++y)
+        for (int x = 0; x + 1 < FogMask::kSize; ++x) {
+            const auto grey = [&](int c, int r) { return int(m.Pixels()[size_t(r) * FogMask::kSize + size_t(c)].r); };
+            const float expected = 255 * std::abs(m.Displayed(x + 1, y) - m.Displayed(x, y));
+            ASSERT_LE(std::abs(grey(x + 1, y) - grey(x, y)), int(expected) + 1) << x << "," << y;
+        }
 }
 
 // The budget: the full mask pass runs at most twenty times a second of game time and writes
