@@ -16,26 +16,22 @@
 #include "engine/settings/Settings.h"
 #include "game/VexmoraGame.h"
 #include "ui/VexMenuUi.h"
+#include "game/testing/HeadlessGame.h"
 
 namespace vex {
 namespace {
 
 TEST(GameSound, MatchEventsAlarmAndMusicInTheRunningGame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // The player's stored settings live in a folder of this test's own.
     const auto data = std::filesystem::temp_directory_path() / ("vex-game-sound-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
     setenv("VEX_DATA_DIR", data.c_str(), 1);
-    AppOptions options;
-    options.headless = true;
-    options.width = 640;
-    options.height = 360;
-    options.fixedDt = 1.0 / 60;
-    App app(options);
+    test::HeadlessGame headless;
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    auto* game = app.GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
-    app.Frame();  // Start builds the scene, the alarm and the music
+    // Start builds the scene, the alarm and the music.
+    ASSERT_TRUE(headless.Start({.width = 640, .height = 360, .fixedDt = 1.0 / 60, .gui = false}, error)) << error;
+    App& app = *headless.app;
+    VexmoraGame* game = headless.game;
     auto* alarm = game->GetNode().GetComponent<MotherAlarm>();
     auto* music = game->GetNode().GetComponent<VexMusic>();
     ASSERT_NE(alarm, nullptr);

@@ -5,9 +5,9 @@
 
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
-#include "engine/gui/GuiAppLayer.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/HeadlessGame.h"
 
 namespace vex {
 namespace {
@@ -16,21 +16,11 @@ namespace {
 // flight, all of it on screen with the HUD. Planets, fighters, lines and the GUI are batched,
 // so the frame stays within a fixed budget of draw calls however many bodies there are.
 TEST(CrowdedFrame, EightPlayersFortyPlanetsFiveThousandFleetsStayWithinEightyDraws) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    AppOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    options.fixedDt = 0.02;
-    App app(options);
+    test::HeadlessGame headless;
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    GuiAppLayer gui;
-    gui.Init(app.AssetDir());
-    app.SetGuiLayer(&gui);
-    auto* game = app.GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
-    app.Frame();  // Start builds the scene
+    ASSERT_TRUE(headless.Start({}, error)) << error;
+    App& app = *headless.app;
+    VexmoraGame* game = headless.game;
     ASSERT_NE(game->navigation, nullptr);
     game->StartCustomMatch([](Match& m) {
         for (int i = 0; i < 40; ++i) {

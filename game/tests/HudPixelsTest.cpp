@@ -13,11 +13,11 @@
 
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
-#include "engine/gui/GuiAppLayer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/HeadlessGame.h"
 
 namespace vex {
 namespace {
@@ -243,21 +243,11 @@ INSTANTIATE_TEST_SUITE_P(DesktopAndTouch, HudPixels, ::testing::Values(false, tr
 // The mother alarm cannot be provoked from a script in a practice match, so this frame is laid
 // out in-process: an enemy stream closes on our mother and the banner must show in red.
 TEST(HudPixelsAlarm, ThreatenedMotherRaisesTheRedBanner) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    AppOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    options.fixedDt = 0.02;
-    App app(options);
+    test::HeadlessGame headless;
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    GuiAppLayer gui;
-    gui.Init(app.AssetDir());
-    app.SetGuiLayer(&gui);
-    auto* game = app.GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
-    app.Frame();
+    ASSERT_TRUE(headless.Start({}, error)) << error;
+    App& app = *headless.app;
+    VexmoraGame* game = headless.game;
     game->StartCustomMatch([](Match& m) {
         Planet* ours = m.AddPlanet({0, 0, 0}, 2.8f, 1, true, false, 10);
         Planet* theirs = m.AddPlanet({14, 0, 0}, 2.8f, 2, true, false, 60);
@@ -293,21 +283,11 @@ TEST(HudPixelsAlarm, ThreatenedMotherRaisesTheRedBanner) {
 // bars, EMP labels, route arrows, interception badges wherever streams meet, the alarm banner.
 // The GUI batches it all, so the whole frame stays within the draw-call budget.
 TEST(HudCrowdedFrame, EveryHudElementAtOnceStaysWithinEightyDraws) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    AppOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    options.fixedDt = 0.02;
-    App app(options);
+    test::HeadlessGame headless;
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    GuiAppLayer gui;
-    gui.Init(app.AssetDir());
-    app.SetGuiLayer(&gui);
-    auto* game = app.GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
-    app.Frame();
+    ASSERT_TRUE(headless.Start({}, error)) << error;
+    App& app = *headless.app;
+    VexmoraGame* game = headless.game;
     game->StartCustomMatch([](Match& m) {
         for (int i = 0; i < 40; ++i) {
             const float a = float(i) * 0.157f, r = 3.0f + float(i % 5) * 3.2f;

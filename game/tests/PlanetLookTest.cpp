@@ -13,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "game/testing/HeadlessApp.h"
 
 namespace vex {
 namespace {
@@ -26,16 +27,9 @@ protected:
     MaterialPtr surface, atmosphere;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        AppOptions options;
-        options.headless = true;
-        options.width = kSize;
-        options.height = kSize;
-        options.fixedDt = 0.02;
-        app = std::make_unique<App>(options);
         std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
+        app = test::StartHeadlessApp(kSize, kSize, error);
+        ASSERT_NE(app, nullptr) << error;
         Scene& scene = app->GetScene();
         Node* camNode = scene.CreateNode("Main Camera");
         camNode->SetPosition({0, 20, 0});

@@ -8,11 +8,11 @@
 #include "art/SpaceArt.h"
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
-#include "engine/gui/GuiAppLayer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/HeadlessGame.h"
 
 namespace vex {
 namespace {
@@ -22,25 +22,15 @@ namespace {
 class WorldView : public ::testing::Test {
 protected:
     static constexpr int kWidth = 960, kHeight = 540;
-    std::unique_ptr<App> app;
-    GuiAppLayer gui;
+    test::HeadlessGame headless;
+    App* app = nullptr;
     VexmoraGame* game = nullptr;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        AppOptions options;
-        options.headless = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.fixedDt = 0.02;
-        app = std::make_unique<App>(options);
         std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-        gui.Init(app->AssetDir());
-        app->SetGuiLayer(&gui);
-        game = app->GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
-        app->Frame();  // Start builds the scene
+        ASSERT_TRUE(headless.Start({.width = kWidth, .height = kHeight}, error)) << error;
+        app = headless.app.get();
+        game = headless.game;
         ASSERT_NE(game->navigation, nullptr);
     }
     // Lays out planets (position x, z; owner; ships) with player 1's mother first.

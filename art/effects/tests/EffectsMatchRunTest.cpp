@@ -11,13 +11,13 @@
 #include "art/effects/MatchEffects.h"
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
-#include "engine/gui/GuiAppLayer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/HeadlessGame.h"
 
 namespace vex {
 namespace {
@@ -32,27 +32,17 @@ protected:
     static constexpr int kWidth = 1280, kHeight = 720;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        AppOptions options;
-        options.headless = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.fixedDt = 0.02;
-        app = std::make_unique<App>(options);
         std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-        game = app->GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
-        app->Frame();  // Start builds the scene
+        ASSERT_TRUE(headless.Start({.width = kWidth, .height = kHeight, .gui = false}, error)) << error;
+        app = headless.app.get();
+        game = headless.game;
         ASSERT_NE(game->navigation, nullptr);
         effects = game->GetNode().GetComponent<MatchEffects>();
         ASSERT_NE(effects, nullptr);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->Frame();
-    }
+    void Frames(int n) { headless.Frames(n); }
     Image Shot(const std::string& name) {
-        Image img = app->GetRenderer().ReadScreen(kWidth, kHeight);
+        Image img = headless.Shot();
         const std::string path = ::testing::TempDir() + "/effects-" + name + "-" + std::to_string(getpid()) + ".png";
         std::string error;
         EXPECT_TRUE(WritePng(path, img, &error)) << error;
@@ -93,7 +83,8 @@ protected:
         return n;
     }
 
-    std::unique_ptr<App> app;
+    test::HeadlessGame headless;
+    App* app = nullptr;
     VexmoraGame* game = nullptr;
     MatchEffects* effects = nullptr;
 };
@@ -252,21 +243,11 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
 // The crowded end of a match, now with every effect running: trails on five thousand fleets,
 // rings round forty planets, shields, a scan, an EMP, a salvo, tracers and sparks.
 TEST(CrowdedEffectsFrame, EightPlayersFiveThousandFleetsWithTrailsAndEffectsStayWithinAHundredDraws) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    AppOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    options.fixedDt = 0.02;
-    App app(options);
+    test::HeadlessGame headless;
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    GuiAppLayer gui;
-    gui.Init(app.AssetDir());
-    app.SetGuiLayer(&gui);
-    auto* game = app.GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{});
-    app.Frame();
+    ASSERT_TRUE(headless.Start({}, error)) << error;
+    App& app = *headless.app;
+    VexmoraGame* game = headless.game;
     ASSERT_NE(game->navigation, nullptr);
     game->StartCustomMatch([](Match& m) {
         for (int i = 0; i < 40; ++i) {

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "match/Match.h"
+#include "game/testing/HeadlessApp.h"
 
 namespace vex {
 namespace {
@@ -41,16 +42,9 @@ public:
 class Effects : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        AppOptions options;
-        options.headless = true;
-        options.width = 320;
-        options.height = 200;
-        options.fixedDt = kDt;
-        app = std::make_unique<App>(options);
         std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
+        app = test::StartHeadlessApp(320, 200, error, kDt);
+        ASSERT_NE(app, nullptr) << error;
         root = app->GetScene().CreateNode("Match effects");
         root->AddComponent<MatchDriver>(match, fx);
         fx = root->AddComponent<MatchEffects>(match);

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "match/Match.h"
+#include "game/testing/HeadlessApp.h"
 
 namespace vex {
 namespace {
@@ -25,16 +26,9 @@ protected:
     Camera* cam = nullptr;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        AppOptions options;
-        options.headless = true;
-        options.width = kW;
-        options.height = kH;
-        options.fixedDt = 0.02;
-        app = std::make_unique<App>(options);
         std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
+        app = test::StartHeadlessApp(kW, kH, error);
+        ASSERT_NE(app, nullptr) << error;
         Node* camNode = app->GetScene().CreateNode("Main Camera");
         cam = camNode->AddComponent<Camera>();
         cam->orthographicSize = 4;
@@ -221,15 +215,10 @@ TEST_F(Stations, ManyStationsOfAKindDrawInTheSameFewBatches) {
 }
 
 TEST(StationSet, FollowsTheRulesEventsAndState) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    AppOptions options;
-    options.headless = true;
-    options.width = 64;
-    options.height = 64;
-    options.fixedDt = 0.02;
-    App app(options);
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
+    const std::unique_ptr<App> started = test::StartHeadlessApp(64, 64, error);
+    ASSERT_NE(started, nullptr) << error;
+    App& app = *started;
     Match m;
     m.StartCustomMatch([](Match& mm) {
         mm.AddMapPlanet({0, 0, 0}, 2.8f, 1, true, 0, 30);    // 1 mother
