@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
 #include "game/testing/HeadlessGame.h"
+#include "game/testing/ScriptedRun.h"
 
 namespace vex {
 namespace {
@@ -90,32 +91,11 @@ bool White(const Pixel& p) { return p.r > 0.8 && p.g > 0.8 && p.b > 0.8; }
 class HudPixels : public ::testing::TestWithParam<bool> {
 protected:
     static constexpr int kWidth = 1280, kHeight = 720;
-    std::string dir = ::testing::TempDir();
-    std::string tag;
-    simdjson::dom::parser parser;
+    test::ScriptedRun run{VEX_GAME_PROGRAM, "vexmora-hud", kWidth, kHeight};
 
-    void SetUp() override {
-        tag = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(getpid());
-        for (char& c : tag)
-            if (c == '/') c = '-';
-    }
-    std::string Path(const std::string& name) const { return dir + "/vexmora-hud-" + tag + "-" + name; }
-    int Run(const std::string& scriptText, bool touch) {
-        const std::string script = Path("script.txt");
-        std::ofstream(script) << scriptText;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        const std::string cmd = std::string("'") + VEX_GAME_PROGRAM + "' --headless --size " + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + " --fixed-dt 0.02 --practice 3 --seed 7 --script '" + script + "' " +
-                                (touch ? "--mobile-preview" : "") + " > '" + Path("out.txt") + "' 2>&1";
-        const int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    simdjson::dom::element Load(const std::string& name) {
-        simdjson::dom::element root;
-        EXPECT_FALSE(parser.load(Path(name)).get(root)) << name;
-        return root["app"];
-    }
+    std::string Path(const std::string& name) const { return run.Path(name); }
+    int Run(const std::string& scriptText, bool touch) { return run.Run(scriptText, touch ? "--mobile-preview" : ""); }
+    simdjson::dom::element Load(const std::string& name) { return run.Load(Path(name))["app"]; }
     Image Picture(const std::string& name) {
         Image image;
         std::string err;
@@ -136,11 +116,7 @@ protected:
         return false;
     }
     static std::string Press(bool touch, int frame, double x, double y) {
-        const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
-        if (touch)
-            return "frame " + std::to_string(frame) + " touch 1 began " + at + "frame " + std::to_string(frame + 1) +
-                   " touch 1 ended " + at;
-        return "frame " + std::to_string(frame) + " pointer down " + at + "frame " + std::to_string(frame + 1) + " pointer up " + at;
+        return touch ? test::TapAt(frame, 1, x, y) : test::ClickAt(frame, x, y);
     }
 };
 

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "game/testing/DiscColor.h"
+#include "game/testing/ScriptedRun.h"
 
 namespace vex {
 namespace {
@@ -18,34 +17,8 @@ namespace {
 class LocalMatchRun : public ::testing::Test {
 protected:
     static constexpr int kWidth = 1280, kHeight = 720;
-    std::string dir = ::testing::TempDir();
-    std::string tag, script, output;
-    simdjson::dom::parser parser;
+    test::ScriptedRun run{VEX_GAME_PROGRAM, "vexmora", kWidth, kHeight};
 
-    std::string Path(const std::string& name) const { return dir + "/vexmora-" + tag + "-" + name; }
-    void SetUp() override {
-        tag = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(getpid());
-        for (char& c : tag)
-            if (c == '/') c = '-';  // parameterised names carry slashes
-        script = Path("script.txt");
-        output = Path("out.txt");
-    }
-    int Run(const std::string& scriptText, const std::string& extra = "") {
-        std::ofstream(script) << scriptText;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        const std::string cmd = std::string("'") + VEX_GAME_PROGRAM + "' --headless --size " + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + " --fixed-dt 0.02 --practice 3 --seed 7 --script '" + script + "' " +
-                                extra + " > '" + output + "' 2>&1";
-        const int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    simdjson::dom::element Load(const std::string& path) {
-        simdjson::dom::element root;
-        EXPECT_FALSE(parser.load(path).get(root)) << path;
-        return root;
-    }
     static simdjson::dom::element PlanetRecord(simdjson::dom::element app, int64_t id) {
         for (auto p : app["match"]["planets"].get_array())
             if (int64_t(p["id"].get_int64()) == id) return p;
@@ -59,42 +32,17 @@ protected:
             out[int64_t(p["id"].get_int64())] = {double(p["x"].get_double()), double(p["y"].get_double())};
         return out;
     }
-    static std::string Click(int frame, double x, double y) {
-        return "frame " + std::to_string(frame) + " pointer down " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-               "frame " + std::to_string(frame + 1) + " pointer up " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    }
-    static std::string Tap(int frame, int id, double x, double y) {
-        const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
-        return "frame " + std::to_string(frame) + " touch " + std::to_string(id) + " began " + at + "frame " +
-               std::to_string(frame + 1) + " touch " + std::to_string(id) + " ended " + at;
-    }
-    // Mean colour of a disc of the picture (row 0 at the bottom, like the dump's y).
-    static Color MeanColor(const Image& image, double cx, double cy, double radius) {
-        double sum[3] = {0, 0, 0};
-        int n = 0;
-        for (int y = int(cy - radius); y <= int(cy + radius); ++y)
-            for (int x = int(cx - radius); x <= int(cx + radius); ++x) {
-                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
-                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-                const Color32 c = image.At(x, y);
-                sum[0] += c.r / 255.0;
-                sum[1] += c.g / 255.0;
-                sum[2] += c.b / 255.0;
-                ++n;
-            }
-        return n ? Color{float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1} : Color{0, 0, 0, 1};
-    }
 };
 
 TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws) {
-    const std::string shot = Path("start.png"), dump = Path("start.json");
+    const std::string shot = run.Path("start.png"), dump = run.Path("start.json");
     // Frame 40: the fog of war has faded in over the explored home by then.
-    ASSERT_EQ(Run("frame 40 shot " + shot + "\ndump " + dump + "\nquit\n", "--stats"), 0);
+    ASSERT_EQ(run.Run("frame 40 shot " + shot + "\ndump " + dump + "\nquit\n", "--stats"), 0);
     Image image;
     std::string err;
     ASSERT_TRUE(LoadImageFile(shot, image, &err)) << err;
     ASSERT_EQ(image.width, kWidth);
-    auto root = Load(dump);
+    auto root = run.Load(dump);
     auto app = root["app"];
     EXPECT_TRUE(bool(app["match"]["running"].get_bool()));
     EXPECT_EQ(app["match"]["players"].get_array().size(), 4u);
@@ -106,7 +54,7 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
         auto c = p["color"].get_array();
         const double want[3] = {double(c.at(0)), double(c.at(1)), double(c.at(2))};
         // Sampled on the lit lower part of the sphere, below the station mother and skill planets carry.
-        const Color got = MeanColor(image, x, y - r * 0.7, r * 0.18);
+        const Color got = test::MeanColor(image, x, y - r * 0.7, r * 0.18);
         const double have[3] = {got.r, got.g, got.b};
         if (int64_t(p["displayOwner"].get_int64()) > 0) {
             // Owned: the owner colour's strongest channel leads clearly.
@@ -122,7 +70,7 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
             ++neutral;
         }
         // Just outside the planet (beyond its garrison ring) the dark backdrop shows.
-        const Color out = MeanColor(image, x + r * 2.2, y - r * 2.2, 2);
+        const Color out = test::MeanColor(image, x + r * 2.2, y - r * 2.2, 2);
         EXPECT_LT(out.r + out.g + out.b, 0.5) << "around planet " << p["id"].get_int64();
         ++checked;
     }
@@ -143,12 +91,12 @@ TEST_F(LocalMatchRun, PlanetsAppearInTheirColoursWhereTheDumpSaysAndStayFewDraws
 // Zoomed all the way out at the start, the local player sees his corner of the map: planets
 // he has not discovered keep their bodies hidden, so where they lie the picture stays dark.
 TEST_F(LocalMatchRun, UndiscoveredPlanetsAreNotDrawn) {
-    const std::string shot = Path("wide.png"), dump = Path("wide.json");
-    ASSERT_EQ(Run("frame 2 wheel -30\nframe 40 shot " + shot + "\ndump " + dump + "\nquit\n"), 0);
+    const std::string shot = run.Path("wide.png"), dump = run.Path("wide.json");
+    ASSERT_EQ(run.Run("frame 2 wheel -30\nframe 40 shot " + shot + "\ndump " + dump + "\nquit\n"), 0);
     Image image;
     std::string err;
     ASSERT_TRUE(LoadImageFile(shot, image, &err)) << err;
-    simdjson::dom::element app = Load(dump)["app"];
+    simdjson::dom::element app = run.Load(dump)["app"];
     int hidden = 0, shown = 0;
     for (auto b : app["bodies"].get_array()) {
         const int64_t id = b["id"].get_int64();
@@ -160,7 +108,7 @@ TEST_F(LocalMatchRun, UndiscoveredPlanetsAreNotDrawn) {
         const double x = b["x"].get_double(), y = b["y"].get_double();
         // Away from the HUD's corners and edges.
         if (x < 60 || y < 60 || x > kWidth - 60 || y > kHeight - 100) continue;
-        const Color c = MeanColor(image, x, y, 4);
+        const Color c = test::MeanColor(image, x, y, 4);
         if (active) {
             EXPECT_GT(c.r + c.g + c.b, 0.35) << "shown planet " << id;
             ++shown;
@@ -183,9 +131,9 @@ class OrderFlow : public LocalMatchRun, public ::testing::WithParamInterface<boo
 TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     const bool touch = GetParam();
     const std::string extra = touch ? "--mobile-preview" : "";
-    const std::string first = Path("positions.json");
-    ASSERT_EQ(Run("frame 4 dump " + first + "\nquit\n", extra), 0);
-    simdjson::dom::element start = Load(first)["app"];
+    const std::string first = run.Path("positions.json");
+    ASSERT_EQ(run.Run("frame 4 dump " + first + "\nquit\n", extra), 0);
+    simdjson::dom::element start = run.Load(first)["app"];
     const auto screen = Screen(start);
     constexpr int64_t kMother = 1, kTarget = 15;  // a neutral planet of 22 ships beside the mother (seed 7)
     ASSERT_TRUE(screen.count(kMother) && screen.count(kTarget));
@@ -204,27 +152,27 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
         }
     ASSERT_GT(skillX, 0);
 
-    auto press = [&](int frame, double x, double y) { return touch ? Tap(frame, 1, x, y) : Click(frame, x, y); };
+    auto press = [&](int frame, double x, double y) { return touch ? test::TapAt(frame, 1, x, y) : test::ClickAt(frame, x, y); };
     std::string s;
-    s += press(10, mx, my) + "frame 12 dump " + Path("selected.json") + "\n";
-    s += press(14, tx, ty) + "frame 16 dump " + Path("half.json") + "\n";
-    s += press(20, tx, ty) + "frame 22 dump " + Path("rest.json") + "\n";
+    s += press(10, mx, my) + "frame 12 dump " + run.Path("selected.json") + "\n";
+    s += press(14, tx, ty) + "frame 16 dump " + run.Path("half.json") + "\n";
+    s += press(20, tx, ty) + "frame 22 dump " + run.Path("rest.json") + "\n";
     s += touch ? press(30, skillX, skillY) : "frame 30 key press 1\n";
-    s += press(34, sx, sy) + "frame 36 dump " + Path("placed.json") + "\n";
-    s += press(38, sx, sy) + "frame 40 dump " + Path("scanned.json") + "\n";
+    s += press(34, sx, sy) + "frame 36 dump " + run.Path("placed.json") + "\n";
+    s += press(38, sx, sy) + "frame 40 dump " + run.Path("scanned.json") + "\n";
     for (int f = 350; f <= 650; f += 50) {
-        s += "frame " + std::to_string(f) + " dump " + Path("t" + std::to_string(f) + ".json") + "\n";
-        if (f == 500) s += "shot " + Path("hold.png") + "\n";
+        s += "frame " + std::to_string(f) + " dump " + run.Path("t" + std::to_string(f) + ".json") + "\n";
+        if (f == 500) s += "shot " + run.Path("hold.png") + "\n";
     }
-    s += "frame 700 dump " + Path("end.json") + "\nshot " + Path("end.png") + "\nquit\n";
-    ASSERT_EQ(Run(s, extra), 0) << s;
+    s += "frame 700 dump " + run.Path("end.json") + "\nshot " + run.Path("end.png") + "\nquit\n";
+    ASSERT_EQ(run.Run(s, extra), 0) << s;
 
-    simdjson::dom::element selected = Load(Path("selected.json"))["app"];
+    simdjson::dom::element selected = run.Load(run.Path("selected.json"))["app"];
     EXPECT_EQ(int64_t(selected["selection"]["selected"].get_int64()), kMother);
     EXPECT_TRUE(bool(selected["selection"]["ringShown"].get_bool()));
 
     // The first order sends half and opens the window for the rest; nothing is selected then.
-    simdjson::dom::element half = Load(Path("half.json"))["app"];
+    simdjson::dom::element half = run.Load(run.Path("half.json"))["app"];
     EXPECT_EQ(int64_t(half["selection"]["selected"].get_int64()), 0);
     EXPECT_TRUE(bool(half["selection"]["secondOrderOpen"].get_bool()));
     EXPECT_EQ(int64_t(half["selection"]["mobileOrderTarget"].get_int64()), kTarget);
@@ -245,7 +193,7 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     EXPECT_EQ(flying, motherShips - afterHalf);
 
     // The second tap on the same target inside two seconds sends everything left.
-    simdjson::dom::element rest = Load(Path("rest.json"))["app"];
+    simdjson::dom::element rest = run.Load(run.Path("rest.json"))["app"];
     EXPECT_EQ(int64_t(PlanetRecord(rest, kMother)["ships"].get_int64()), 0);
     EXPECT_FALSE(bool(rest["selection"]["secondOrderOpen"].get_bool()));
     flying = 0;
@@ -263,11 +211,11 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     EXPECT_EQ(routes, 1);
 
     // The scan: armed, placed on empty map (the yellow ring shows), confirmed by a second tap.
-    simdjson::dom::element placed = Load(Path("placed.json"))["app"];
+    simdjson::dom::element placed = run.Load(run.Path("placed.json"))["app"];
     EXPECT_EQ(int64_t(placed["selection"]["scanSource"].get_int64()), kMother);
     EXPECT_TRUE(bool(placed["selection"]["mobileSkillPlaced"].get_bool()));
     EXPECT_TRUE(bool(placed["selection"]["blastRingShown"].get_bool()));
-    simdjson::dom::element scanned = Load(Path("scanned.json"))["app"];
+    simdjson::dom::element scanned = run.Load(run.Path("scanned.json"))["app"];
     EXPECT_EQ(int64_t(scanned["selection"]["scanSource"].get_int64()), 0);
     EXPECT_FALSE(bool(scanned["selection"]["blastRingShown"].get_bool()));
     EXPECT_GT(double(PlanetRecord(scanned, kMother)["cooldown"].get_double()), 15);
@@ -276,7 +224,7 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     bool sawHold = false, sawBar = false;
     double holdStart = -1;
     for (int f = 350; f <= 650; f += 50) {
-        simdjson::dom::element app = Load(Path("t" + std::to_string(f) + ".json"))["app"];
+        simdjson::dom::element app = run.Load(run.Path("t" + std::to_string(f) + ".json"))["app"];
         simdjson::dom::element p = PlanetRecord(app, kTarget);
         if (!bool(p["captureActive"].get_bool())) continue;
         sawHold = true;
@@ -295,7 +243,7 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     EXPECT_TRUE(sawBar);
 
     // Five seconds later it is ours in our colour.
-    simdjson::dom::element end = Load(Path("end.json"))["app"];
+    simdjson::dom::element end = run.Load(run.Path("end.json"))["app"];
     simdjson::dom::element p = PlanetRecord(end, kTarget);
     EXPECT_EQ(int64_t(p["owner"].get_int64()), 1);
     EXPECT_FALSE(bool(p["captureActive"].get_bool()));
@@ -315,10 +263,10 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     EXPECT_GE(int64_t(end["defenseLinks"]["drawn"].get_int64()), 1);
 
     // The picture of the hold shows the capture bar filling in the captor's blue.
-    simdjson::dom::element mid = Load(Path("t500.json"))["app"];
+    simdjson::dom::element mid = run.Load(run.Path("t500.json"))["app"];
     Image hold;
     std::string err;
-    ASSERT_TRUE(LoadImageFile(Path("hold.png"), hold, &err)) << err;
+    ASSERT_TRUE(LoadImageFile(run.Path("hold.png"), hold, &err)) << err;
     const double scale = mid["hud"]["scale"].get_double();
     int bars = 0;
     for (auto el : mid["hud"]["elements"].get_array()) {
@@ -327,7 +275,7 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
         const double x = el["x"].get_double(), top = double(el["y"].get_double()) + double(el["height"].get_double());
         const double fill = el["fill"].get_double();
         ASSERT_GT(fill, 0.1);
-        const Color got = MeanColor(hold, x + 4 * scale + 3, top - 6.5 * scale, 1);
+        const Color got = test::MeanColor(hold, x + 4 * scale + 3, top - 6.5 * scale, 1);
         auto c = el["color"].get_array();
         const double want[3] = {double(c.at(0)), double(c.at(1)), double(c.at(2))};
         const double have[3] = {got.r, got.g, got.b};
@@ -336,7 +284,7 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
             if (i != lead) EXPECT_GT(have[lead], have[i] + 0.2) << "capture bar of planet " << el["planet"].get_int64();
         // Past the filled part the track stays dark.
         if (fill < 0.8) {
-            const Color track = MeanColor(hold, x + (4 + 142 * 0.95) * scale, top - 6.5 * scale, 1);
+            const Color track = test::MeanColor(hold, x + (4 + 142 * 0.95) * scale, top - 6.5 * scale, 1);
             EXPECT_LT(track.r + track.g + track.b, 0.9);
         }
         ++bars;

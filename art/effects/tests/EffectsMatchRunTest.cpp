@@ -17,6 +17,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/DiscColor.h"
 #include "game/testing/HeadlessGame.h"
 
 namespace vex {
@@ -54,21 +55,7 @@ protected:
         return {s.x, s.y};
     }
     // Mean colour of a small disc of the picture (row 0 at the bottom, as screen points).
-    static Color Mean(const Image& image, glm::vec2 c, float radius) {
-        double sum[3] = {0, 0, 0};
-        int n = 0;
-        for (int y = int(c.y - radius); y <= int(c.y + radius); ++y)
-            for (int x = int(c.x - radius); x <= int(c.x + radius); ++x) {
-                if ((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) > radius * radius) continue;
-                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-                const Color32 p = image.At(x, y);
-                sum[0] += p.r / 255.0;
-                sum[1] += p.g / 255.0;
-                sum[2] += p.b / 255.0;
-                ++n;
-            }
-        return n ? Color{float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1} : Color{0, 0, 0, 1};
-    }
+    static Color Mean(const Image& image, glm::vec2 c, float radius) { return test::MeanColor(image, c.x, c.y, radius); }
     static float Sum(const Color& c) { return c.r + c.g + c.b; }
     // Pixels of a disc that glow the cannon's orange (red well ahead of blue, and bright).
     static int OrangePixels(const Image& image, glm::vec2 c, int radius) {
