@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -97,6 +98,30 @@ TEST_F(FogOnScreen, HidesUnseenSpaceAndOpensWhereRevealed) {
     Frames(60);  // the scan has ended, the fog closes again
     EXPECT_LT(Pixel({13, 0, 0}).r, 60);
     EXPECT_GT(Pixel({0, 0, 0}).r, 200);  // explored stays open
+}
+
+// Hidden space over an even floor: a fifth of the floor under the haze, carried by a pixel's
+// worth of dither so the few grey levels left never settle into flat patches with stepped
+// edges; no texel- or cell-sized blocks, no stray bright or dark pixels.
+TEST_F(FogOnScreen, HiddenSpaceIsEvenlyDimmedAndDithered) {
+    fog->matchVisible = true;
+    Frames(3);
+    const Image img = app->GetRenderer().ReadScreen(kW, kH);
+    const glm::vec3 centre = cam->WorldToScreenPoint({0, 0, 0});
+    const int x0 = int(centre.x) - 24, y0 = int(centre.y) - 24;
+    int lowest = 255, highest = 0, worstStep = 0;
+    for (int y = y0; y < y0 + 48; ++y)
+        for (int x = x0; x < x0 + 48; ++x) {
+            const int r = img.At(x, y).r;
+            lowest = std::min(lowest, r);
+            highest = std::max(highest, r);
+            worstStep = std::max({worstStep, std::abs(r - int(img.At(x + 1, y).r)), std::abs(r - int(img.At(x, y + 1).r))});
+        }
+    // 0.2 of the floor's 0.9 (46 of 255) plus the haze's few levels.
+    EXPECT_GE(lowest, 44);
+    EXPECT_LE(highest, 52);
+    EXPECT_GT(highest, lowest) << "dithered, not one flat level";
+    EXPECT_LE(worstStep, 2) << "neighbours differ by the dither only";
 }
 
 TEST_F(FogOnScreen, TheOpeningIsWhereTheMapPointIsNotMirrored) {
