@@ -1,43 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "control/MapControls.h"
-#include "control/VexmoraCamera.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
+#include "control/tests/MapControlFixture.h"
 
 namespace vex {
 namespace {
 
 // A small map under a real camera: the mother (player 1), a neutral planet beside it and an
 // enemy mother far away, with taps given in screen pixels as the map input receives them.
-class MapControlsFixture : public ::testing::Test {
+class MapControlsFixture : public test::MapControlFixture {
 protected:
-    Scene scene;
-    Match match;
-    VexmoraCamera* nav = nullptr;
-    std::unique_ptr<MapControls> controls;
     Planet *mother = nullptr, *neutral = nullptr, *enemy = nullptr;
-    Input input;
-    double now = 10;
 
     void SetUp() override {
-        nav = scene.CreateNode("Main Camera")->AddComponent<VexmoraCamera>();
-        nav->Initialize();
-        nav->view->SetPixelSize(1280, 720);
-        match.botCount = 1;
-        match.StartCustomMatch([&](Match& m) {
+        StartMap([&](Match& m) {
             mother = m.AddPlanet({0, 0, 0}, 2.8f, 1, true, false, 20);
             neutral = m.AddPlanet({4, 0, 1}, 1.6f, 0, false, false, 5);
             enemy = m.AddPlanet({20, 0, 20}, 2.8f, 2, true, false, 20);
-            m.alive[1] = m.alive[2] = true;
         });
-        controls = std::make_unique<MapControls>(match, *nav);
-        controls->mobileScale = 1.6f;
-    }
-    glm::vec2 At(const Planet* p) const {
-        glm::vec2 s;
-        EXPECT_TRUE(controls->ScreenOf({p->pos.x, 0, p->pos.z}, s));
-        return s;
     }
     int Flying(const Planet* target) const {
         int n = 0;
@@ -174,43 +153,38 @@ TEST_F(MapControlsFixture, TouchPicksTheNearestRimWithinTheGenerousRadius) {
 
 TEST_F(MapControlsFixture, TwoFingersPinchZoomAndOneFingerDragsTheMap) {
     controls->mobileControls = true;
-    auto frame = [&](auto&& events) {
-        input.BeginFrame();
-        events();
-        controls->HandleMapInput(input, now);
-    };
     // Spreading the fingers zooms in; the pinch never ends in a tap or a pan.
-    frame([&] {
+    Frame([&] {
         input.OnTouch(1, TouchPhase::Began, {500, 300});
         input.OnTouch(2, TouchPhase::Began, {600, 300});
     });
     EXPECT_TRUE(controls->pinchActive);
     EXPECT_FLOAT_EQ(nav->viewSize, 9);
-    frame([&] { input.OnTouch(2, TouchPhase::Moved, {700, 300}); });
+    Frame([&] { input.OnTouch(2, TouchPhase::Moved, {700, 300}); });
     EXPECT_NEAR(nav->viewSize, 4.5f, 1e-4);
     const glm::vec3 centre = nav->center;
-    frame([&] { input.OnTouch(2, TouchPhase::Ended, {700, 300}); });
-    frame([&] { input.OnTouch(1, TouchPhase::Moved, {300, 300}); });
+    Frame([&] { input.OnTouch(2, TouchPhase::Ended, {700, 300}); });
+    Frame([&] { input.OnTouch(1, TouchPhase::Moved, {300, 300}); });
     EXPECT_EQ(nav->center, centre);  // the finger left after a pinch stays blocked
-    frame([&] { input.OnTouch(1, TouchPhase::Ended, {300, 300}); });
-    frame([] {});
+    Frame([&] { input.OnTouch(1, TouchPhase::Ended, {300, 300}); });
+    Frame([] {});
     EXPECT_FALSE(controls->pinchActive);
 
     // A fresh drag pans: the map point under the finger follows it.
-    frame([&] { input.OnTouch(3, TouchPhase::Began, {640, 360}); });
-    frame([&] { input.OnTouch(3, TouchPhase::Moved, {540, 360}); });
+    Frame([&] { input.OnTouch(3, TouchPhase::Began, {640, 360}); });
+    Frame([&] { input.OnTouch(3, TouchPhase::Moved, {540, 360}); });
     EXPECT_GT(nav->center.x, centre.x);
-    frame([&] { input.OnTouch(3, TouchPhase::Ended, {540, 360}); });
+    Frame([&] { input.OnTouch(3, TouchPhase::Ended, {540, 360}); });
     EXPECT_FALSE(controls->touchGesture.tap);
     EXPECT_EQ(match.selected, nullptr);
 
     // A press that starts over the interface never reaches the map.
     controls->uiAt = [](glm::vec2 p) { return p.y < 100; };
-    frame([&] { input.OnTouch(4, TouchPhase::Began, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
-    frame([&] { input.OnTouch(4, TouchPhase::Ended, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
+    Frame([&] { input.OnTouch(4, TouchPhase::Began, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
+    Frame([&] { input.OnTouch(4, TouchPhase::Ended, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
     EXPECT_EQ(match.selected, nullptr);
-    frame([&] { input.OnTouch(5, TouchPhase::Began, At(mother)); });
-    frame([&] { input.OnTouch(5, TouchPhase::Ended, At(mother)); });
+    Frame([&] { input.OnTouch(5, TouchPhase::Began, At(mother)); });
+    Frame([&] { input.OnTouch(5, TouchPhase::Ended, At(mother)); });
     EXPECT_EQ(match.selected, mother);
 }
 

@@ -3,12 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/MapControls.h"
 #include "control/MobileSetup.h"
-#include "control/VexmoraCamera.h"
+#include "control/tests/MapControlFixture.h"
 #include "engine/app/App.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
 
 namespace vex {
@@ -16,30 +13,17 @@ namespace {
 
 // Touch picking on a real camera: 40 pixels per world unit at the default zoom, 1.6 pixels per
 // HUD unit, so a planet of size 0.8 shows a radius of 10 HUD units.
-class TouchFixture : public ::testing::Test {
+class TouchFixture : public test::MapControlFixture {
 protected:
-    Scene scene;
-    Match match;
-    VexmoraCamera* nav = nullptr;
-    std::unique_ptr<MapControls> controls;
     Planet *mother = nullptr, *tiny = nullptr, *big = nullptr, *far = nullptr;
-    Input input;
-    double now = 10;
 
     void SetUp() override {
-        nav = scene.CreateNode("Main Camera")->AddComponent<VexmoraCamera>();
-        nav->Initialize();
-        nav->view->SetPixelSize(1280, 720);
-        match.botCount = 1;
-        match.StartCustomMatch([&](Match& m) {
+        StartMap([&](Match& m) {
             mother = m.AddPlanet({-1, 0, -3.5f}, 2.8f, 1, true, false, 20);
             tiny = m.AddPlanet({0, 0, 0}, 0.8f, 0, false, false, 5);
             big = m.AddPlanet({3.2f, 0, 0}, 3.0f, 0, false, false, 5);
             far = m.AddPlanet({20, 0, 20}, 2.8f, 2, true, false, 20);
-            m.alive[1] = m.alive[2] = true;
         });
-        controls = std::make_unique<MapControls>(match, *nav);
-        controls->mobileScale = 1.6f;
         controls->mobileControls = true;
         // The HUD's badge layout: a 48 x 42 column above the planet, attackers to its right.
         controls->planetBadge = [this](const Planet& p, int column) {
@@ -48,20 +32,10 @@ protected:
             return Rect{c.x - 24 + 50 * float(column), c.y - r - 43, 48, 42};
         };
     }
-    glm::vec2 Screen(const Planet* p) const {
-        glm::vec2 s;
-        EXPECT_TRUE(controls->ScreenOf({p->pos.x, 0, p->pos.z}, s));
-        return s;
-    }
-    glm::vec2 Label(const Planet* p) const { return controls->GuiPoint(Screen(p)); }
+    glm::vec2 Label(const Planet* p) const { return controls->GuiPoint(At(p)); }
     // A screen point given as an offset in HUD units (origin top-left) from a planet's centre.
     glm::vec2 Near(const Planet* p, glm::vec2 hudOffset) const {
-        return Screen(p) + glm::vec2(hudOffset.x, -hudOffset.y) * controls->mobileScale;
-    }
-    void Frame(const std::function<void()>& events) {
-        input.BeginFrame();
-        events();
-        controls->HandleMapInput(input, now);
+        return At(p) + glm::vec2(hudOffset.x, -hudOffset.y) * controls->mobileScale;
     }
 };
 
@@ -170,7 +144,7 @@ TEST_F(TouchFixture, OverlappingBadgesGoToTheNearerBadgeCentre) {
     EXPECT_EQ(controls->TouchPlanetAt(screenOfGui({140, 120})), big);
     EXPECT_EQ(controls->TouchPlanetAt(screenOfGui({110, 120})), tiny);   // only tiny's badge
     // A disc under no badge still goes through the radius pass.
-    EXPECT_EQ(controls->TouchPlanetAt(Screen(mother)), mother);
+    EXPECT_EQ(controls->TouchPlanetAt(At(mother)), mother);
 }
 
 TEST_F(TouchFixture, TwoFingersOnTheHudStartNoPinchAndAPinchBlocksNewFingers) {
@@ -201,11 +175,11 @@ TEST_F(TouchFixture, TwoFingersOnTheHudStartNoPinchAndAPinchBlocksNewFingers) {
     // Still within the frame the fingers left: the pinch lasts until no finger is listed.
     EXPECT_TRUE(controls->pinchActive);
     Frame([] {});
-    Frame([&] { input.OnTouch(5, TouchPhase::Began, Screen(mother)); });
+    Frame([&] { input.OnTouch(5, TouchPhase::Began, At(mother)); });
     EXPECT_FALSE(controls->pinchActive);
     EXPECT_FALSE(controls->touchGesture.blocked);
 
-    Frame([&] { input.OnTouch(5, TouchPhase::Ended, Screen(mother)); });
+    Frame([&] { input.OnTouch(5, TouchPhase::Ended, At(mother)); });
     Frame([] {});
     EXPECT_EQ(match.selected, mother);
 }
@@ -221,17 +195,17 @@ TEST_F(TouchFixture, AFingerDownDuringAPinchNeverTaps) {
     // Both fingers gone in this frame's list? Finger 1's end is still listed, so the pinch holds
     // while a new finger lands in the same frame as the last one leaves.
     input.BeginFrame();
-    input.OnTouch(6, TouchPhase::Began, Screen(mother));
+    input.OnTouch(6, TouchPhase::Began, At(mother));
     controls->HandleMapInput(input, now);
     EXPECT_TRUE(controls->touchGesture.blocked);
-    Frame([&] { input.OnTouch(6, TouchPhase::Ended, Screen(mother)); });
+    Frame([&] { input.OnTouch(6, TouchPhase::Ended, At(mother)); });
     EXPECT_FALSE(controls->touchGesture.tap);
     EXPECT_EQ(match.selected, nullptr);
 }
 
 TEST_F(TouchFixture, TwoFingersClearThePendingSecondOrder) {
-    controls->MobileTap(Screen(mother), now);
-    controls->MobileTap(Screen(big), now);
+    controls->MobileTap(At(mother), now);
+    controls->MobileTap(At(big), now);
     ASSERT_EQ(controls->mobileOrderTarget, big);
     Frame([&] {
         input.OnTouch(1, TouchPhase::Began, {100, 600});
@@ -244,7 +218,7 @@ TEST_F(TouchFixture, TwoFingersClearThePendingSecondOrder) {
 }
 
 TEST_F(TouchFixture, OnAPhoneTheMouseEchoOfAFingerIsIgnored) {
-    const glm::vec2 at = Screen(mother);
+    const glm::vec2 at = At(mother);
     auto click = [&] {
         Frame([&] { input.OnMouseButton(MouseButton::Left, true, at); });
         Frame([&] { input.OnMouseButton(MouseButton::Left, false, at); });

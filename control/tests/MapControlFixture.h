@@ -1,0 +1,52 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "control/MapControls.h"
+#include "control/VexmoraCamera.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+
+namespace vex::test {
+
+// A local match of players 1 and 2 under a real camera on a 1280 x 720 screen (no app, no GL),
+// with the map input as the game feeds it: taps, clicks and touches in screen pixels.
+class MapControlFixture : public ::testing::Test {
+protected:
+    Scene scene;
+    Match match;
+    VexmoraCamera* nav = nullptr;
+    std::unique_ptr<MapControls> controls;
+    Input input;
+    double now = 10;
+
+    // `lay` adds the test's planets; both players are then alive, one of them a bot.
+    void StartMap(const std::function<void(Match&)>& lay) {
+        nav = scene.CreateNode("Main Camera")->AddComponent<VexmoraCamera>();
+        nav->Initialize();
+        nav->view->SetPixelSize(1280, 720);
+        match.botCount = 1;
+        match.StartCustomMatch([&](Match& m) {
+            lay(m);
+            m.alive[1] = m.alive[2] = true;
+        });
+        controls = std::make_unique<MapControls>(match, *nav);
+        controls->mobileScale = 1.6f;
+    }
+    // Where a planet's centre shows on the screen (pixels, origin bottom-left).
+    glm::vec2 At(const Planet* p) const {
+        glm::vec2 s;
+        EXPECT_TRUE(controls->ScreenOf({p->pos.x, 0, p->pos.z}, s));
+        return s;
+    }
+    // One frame of map input with what `events` feeds the input.
+    void Frame(const std::function<void()>& events) {
+        input.BeginFrame();
+        events();
+        controls->HandleMapInput(input, now);
+    }
+};
+
+}  // namespace vex::test
