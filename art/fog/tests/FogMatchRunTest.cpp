@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "game/testing/DiscColor.h"
+#include "game/testing/ScriptedRun.h"
 
 namespace vex {
 namespace {
@@ -20,23 +18,9 @@ namespace {
 class FogAndStationsRun : public ::testing::Test {
 protected:
     static constexpr int kWidth = 1280, kHeight = 720;
-    std::string dir = ::testing::TempDir();
-    std::string tag;
-    simdjson::dom::parser parser;
+    test::ScriptedRun run{VEX_GAME_PROGRAM, "vexmora-fog-stations", kWidth, kHeight};
 
-    void SetUp() override { tag = "fog-stations-" + std::to_string(getpid()); }
-    std::string Path(const std::string& name) const { return dir + "/vexmora-" + tag + "-" + name; }
-    int Run(const std::string& scriptText) {
-        const std::string script = Path("script.txt");
-        std::ofstream(script) << scriptText;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        const std::string cmd = std::string("'") + VEX_GAME_PROGRAM + "' --headless --size " + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + " --fixed-dt 0.02 --practice 3 --seed 7 --script '" + script +
-                                "' > '" + Path("out.txt") + "' 2>&1";
-        const int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
+    std::string Path(const std::string& name) const { return run.Path(name); }
     Image Shot(const std::string& name) {
         Image image;
         std::string err;
@@ -45,17 +29,8 @@ protected:
     }
     // Mean brightness (0..1, the three channels averaged) of a disc of the picture.
     static double Brightness(const Image& image, double cx, double cy, double radius) {
-        double sum = 0;
-        int n = 0;
-        for (int y = int(cy - radius); y <= int(cy + radius); ++y)
-            for (int x = int(cx - radius); x <= int(cx + radius); ++x) {
-                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
-                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-                const Color32 c = image.At(x, y);
-                sum += (c.r + c.g + c.b) / (3 * 255.0);
-                ++n;
-            }
-        return n ? sum / n : 0;
+        const Color c = test::MeanColor(image, cx, cy, radius);
+        return (double(c.r) + c.g + c.b) / 3;
     }
     // Pixels of a disc that look like the station's gold bands and like glowing lamps in a
     // colour whose strongest channel is `lead`.
@@ -90,9 +65,9 @@ TEST_F(FogAndStationsRun, StationsStandOnTheirPlanetsAndAScanOpensTheFogForItsTi
     s += "frame 62 dump " + Path("scanned.json") + "\n";
     s += "frame 200 shot " + Path("open.png") + "\n";
     s += "frame 440 dump " + Path("closed.json") + "\nshot " + Path("closed.png") + "\nquit\n";
-    ASSERT_EQ(Run(s), 0) << s;
+    ASSERT_EQ(run.Run(s), 0) << s;
 
-    simdjson::dom::element start = parser.load(Path("start.json"))["app"];
+    simdjson::dom::element start = run.Load(Path("start.json"))["app"];
     // Where each shown planet is on screen, and what it carries.
     struct Shown {
         double x, y, r;
@@ -141,7 +116,7 @@ TEST_F(FogAndStationsRun, StationsStandOnTheirPlanetsAndAScanOpensTheFogForItsTi
     const double before = Brightness(first, sx, sy, 45), far = Brightness(first, 1150, 560, 45);
     std::printf("home %.4f scan spot %.4f far %.4f\n", home, before, far);
 
-    simdjson::dom::element scanned = parser.load(Path("scanned.json"))["app"];
+    simdjson::dom::element scanned = run.Load(Path("scanned.json"))["app"];
     EXPECT_EQ(int64_t(scanned["selection"]["scanSource"].get_int64()), 0);  // the scan went off
     const Image open = Shot("open.png");
     const double during = Brightness(open, sx, sy, 45), farDuring = Brightness(open, 1150, 560, 45);

@@ -6,6 +6,7 @@
 
 #include "art/fog/VexFog.h"
 #include "engine/app/App.h"
+#include "game/testing/HeadlessApp.h"
 #include "engine/render/PrimitiveNode.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -24,16 +25,9 @@ protected:
     VexFog* fog = nullptr;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        AppOptions options;
-        options.headless = true;
-        options.width = kW;
-        options.height = kH;
-        options.fixedDt = 0.02;
-        app = std::make_unique<App>(options);
         std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
+        app = test::StartHeadlessApp(kW, kH, error);
+        ASSERT_TRUE(app) << error;
         Scene& scene = app->GetScene();
         auto floorMaterial = Material::Create("Vex/Unlit");
         ASSERT_TRUE(floorMaterial && floorMaterial->Valid());
