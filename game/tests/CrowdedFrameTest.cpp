@@ -7,6 +7,7 @@
 #include "engine/app/App.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/CrowdedMap.h"
 #include "game/testing/HeadlessGame.h"
 
 namespace vex {
@@ -23,20 +24,10 @@ TEST(CrowdedFrame, EightPlayersFortyPlanetsFiveThousandFleetsStayWithinEightyDra
     VexmoraGame* game = headless.game;
     ASSERT_NE(game->navigation, nullptr);
     game->StartCustomMatch([](Match& m) {
-        for (int i = 0; i < 40; ++i) {
-            const float a = float(i) * 0.157f, r = 3.0f + float(i % 5) * 3.2f;
-            const int owner = i < 8 ? i + 1 : (i % 9);
-            m.AddPlanet({std::cos(a * 4) * r, 0, std::sin(a * 4) * r}, 1.8f, owner, i < 8, false, 30 + i);
-        }
-        for (int p = 1; p <= 8; ++p) m.alive[p] = true;
-        for (int i = 0; i < 5000; ++i) {
-            Planet* from = m.planets[size_t(i % 40)].get();
-            Planet* to = m.planets[size_t((i * 7 + 3) % 40)].get();
-            const float t = float(i % 97) / 97.0f;
-            const Vec3 pos = from->pos + (to->pos - from->pos) * t;
-            // The local player's own fleets are always in sight.
-            m.PlaceFleet(1, from, to, pos, 1, 100);
-        }
+        test::LayCrowdedPlanets(m, [&m](int i, Vec3 pos, int owner, bool mother) {
+            m.AddPlanet(pos, 1.8f, owner, mother, false, 30 + i);
+        });
+        test::PlaceCrowdedStreams(m, 5000);
     });
     game->match.botCount = 7;
     game->navigation->ZoomTouch(3);  // the widest view: everything on screen

@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/CrowdedMap.h"
 #include "game/testing/HeadlessGame.h"
 #include "game/testing/ScriptedRun.h"
 
@@ -265,12 +266,9 @@ TEST(HudCrowdedFrame, EveryHudElementAtOnceStaysWithinEightyDraws) {
     App& app = *headless.app;
     VexmoraGame* game = headless.game;
     game->StartCustomMatch([](Match& m) {
-        for (int i = 0; i < 40; ++i) {
-            const float a = float(i) * 0.157f, r = 3.0f + float(i % 5) * 3.2f;
-            const int owner = i < 8 ? i + 1 : (i % 9);
-            m.AddPlanet({std::cos(a * 4) * r, 0, std::sin(a * 4) * r}, 1.8f, owner, i < 8, i % 7 == 3, 30 + i);
-        }
-        for (int p = 1; p <= 8; ++p) m.alive[p] = true;
+        test::LayCrowdedPlanets(m, [&m](int i, Vec3 pos, int owner, bool mother) {
+            m.AddPlanet(pos, 1.8f, owner, mother, i % 7 == 3, 30 + i);
+        });
         // Head-on pairs: one of ours and one enemy fleet close together on each of forty routes,
         // so they meet in space at once; and the bulk of our streams on other routes.
         for (int i = 0; i < 40; ++i) {

@@ -17,6 +17,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/VexmoraGame.h"
+#include "game/testing/CrowdedMap.h"
 #include "game/testing/DiscColor.h"
 #include "game/testing/HeadlessGame.h"
 
@@ -237,20 +238,12 @@ TEST(CrowdedEffectsFrame, EightPlayersFiveThousandFleetsWithTrailsAndEffectsStay
     VexmoraGame* game = headless.game;
     ASSERT_NE(game->navigation, nullptr);
     game->StartCustomMatch([](Match& m) {
-        for (int i = 0; i < 40; ++i) {
-            const float a = float(i) * 0.157f, r = 3.0f + float(i % 5) * 3.2f;
-            const int owner = i < 8 ? i + 1 : (i % 9);
+        test::LayCrowdedPlanets(m, [&m](int i, Vec3 pos, int owner, bool mother) {
             // Skill planets among them: EMP, cannon and shield planets of several players.
             const int kind = i < 8 ? 0 : (i % 4);
-            m.AddMapPlanet({std::cos(a * 4) * r, 0, std::sin(a * 4) * r}, 1.8f, owner, i < 8, kind, 30 + i);
-        }
-        for (int p = 1; p <= 8; ++p) m.alive[p] = true;
-        for (int i = 0; i < 5000; ++i) {
-            Planet* from = m.planets[size_t(i % 40)].get();
-            Planet* to = m.planets[size_t((i * 7 + 3) % 40)].get();
-            const float t = float(i % 97) / 97.0f;
-            m.PlaceFleet(1, from, to, from->pos + (to->pos - from->pos) * t, 1, 100);
-        }
+            m.AddMapPlanet(pos, 1.8f, owner, mother, kind, 30 + i);
+        });
+        test::PlaceCrowdedStreams(m, 5000);
         m.botPlayers.clear();
     });
     game->match.botCount = 7;
