@@ -5,7 +5,21 @@
 
 namespace vex {
 
-void Match::Bots() {
+void Match::Record(std::vector<BotAction>* actions, BotAction::Kind kind, int32_t player, const Planet& source,
+                   const Planet* target, Vec3 center, SendResult send, SkillResult skill) {
+    if (!actions) return;
+    BotAction a;
+    a.kind = kind;
+    a.player = player;
+    a.source = source.localId;
+    a.target = target ? target->localId : 0;
+    a.center = center;
+    a.send = send;
+    a.skill = skill;
+    actions->push_back(a);
+}
+
+void Match::Bots(std::vector<BotAction>* actions) {
     for (int32_t b : botPlayers) {
         if (b < 1 || b > kMaxPlayers || !alive[b]) continue;
         for (size_t pi = 0; pi < planets.size(); ++pi) {
@@ -15,14 +29,15 @@ void Match::Bots() {
             if (p.protector && p.cooldown <= 0) {
                 for (auto& q : planets)
                     if (q->owner == b && !q->attackers.empty() && !(q->shieldUntil > time)) {
-                        UseShieldArea(&p, q->pos);
+                        Record(actions, BotAction::Kind::Shield, b, p, nullptr, q->pos, {}, UseShieldArea(&p, q->pos));
                         break;
                     }
             }
             if (p.emp && p.cooldown <= 0) {
                 for (const Fleet* f : fleets)
                     if (f->inFlight && f->owner != b && f->target && f->target->owner == b && Within(f->pos, p.pos, 10.0f)) {
-                        UseEmp(&p, f->pos);
+                        const Vec3 at = f->pos;  // the pulse may burn the fleet it aims at
+                        Record(actions, BotAction::Kind::Emp, b, p, nullptr, at, {}, UseEmp(&p, at));
                         break;
                     }
             }
@@ -40,8 +55,10 @@ void Match::Bots() {
                 }
             }
             if (!target) continue;
-            if (p.cannon && p.cooldown <= 0) UseCannon(&p, target);
-            Send(&p, target, true, p.owner);
+            if (p.cannon && p.cooldown <= 0)
+                Record(actions, BotAction::Kind::Cannon, b, p, target, target->pos, {}, UseCannon(&p, target));
+            const int32_t sender = p.owner;
+            Record(actions, BotAction::Kind::Send, sender, p, target, target->pos, Send(&p, target, true, sender), {});
         }
     }
 }

@@ -6,11 +6,6 @@
 namespace vex {
 
 int32_t Match::CommanderFor(int32_t owner) const {
-    if (onlineMatch) {
-        for (const MatchPlayer& p : onlinePlayers)
-            if (p.id == owner) return p.commander;
-        return -1;
-    }
     if (owner <= 0 || owner > kMaxPlayers) return -1;
     return matchCommanders[owner];
 }
@@ -25,15 +20,14 @@ float Match::ScanDurationFor(int32_t owner) const { return CommanderFor(owner) =
 
 void Match::SetMatchCommanders() {
     for (int32_t i = 1; i <= kMaxPlayers; ++i) matchCommanders[i] = (i - 1) % 4;
-    if (localPlayer >= 1 && localPlayer <= kMaxPlayers) matchCommanders[localPlayer] = VexCommanders::Clamp(selectedCommander);
 }
 
 bool Match::AreAllies(int32_t a, int32_t b) const {
     if (a <= 0 || b <= 0) return false;
     if (a == b) return true;
-    if (!(onlineMatch || teamAlliances) || (gameMode != "2v2" && gameMode != "invasion")) return false;
+    if (!teamAlliances) return false;
     const MatchPlayer *pa = nullptr, *pb = nullptr;
-    for (const MatchPlayer& p : onlinePlayers) {
+    for (const MatchPlayer& p : teams) {
         if (p.id == a && !pa) pa = &p;
         if (p.id == b && !pb) pb = &p;
     }

@@ -17,7 +17,6 @@ int32_t Match::DefenseLinkCount(const Planet& p) const {
 }
 
 int32_t Match::DefenseBonus(const Planet& p) const {
-    if (onlineMatch) return p.defenseBonus;
     const int32_t perLink = CommanderFor(p.owner) == 1 ? 30 : 25;
     return std::min(100, DefenseLinkCount(p) * perLink);
 }

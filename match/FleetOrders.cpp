@@ -1,5 +1,5 @@
 // Orders: half of the ships available at a planet, or the rest, leave as one-ship fleets in
-// rows of five. Online the order only goes to the server.
+// rows of five.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,39 +15,38 @@ int32_t Match::AvailableTroops(const Planet& p, int32_t owner) const {
     return n;
 }
 
-void Match::ValidateSelectedSource() {
-    if (selected && selected->owner != localPlayer && AvailableTroops(*selected, localPlayer) <= 0) selected = nullptr;
-}
-
-bool Match::Send(Planet* from, Planet* to, bool half, int32_t sender) {
-    if (!from || !to) return false;
+SendResult Match::CheckSend(const Planet* from, const Planet* to, bool half, int32_t sender) const {
+    SendResult r;
+    if (!from || !to) {
+        r.refusal = Refusal::NoPlanet;
+        return r;
+    }
     if (sender == 0) sender = from->owner;
-    if (training && !training->AllowsSend(*from, *to, sender)) return false;
-    if (from == to || !VisibleTo(*to, sender)) return false;
-
+    if (from == to || !VisibleTo(*to, sender)) {
+        r.refusal = Refusal::NotVisible;
+        return r;
+    }
     const int32_t slot = std::clamp(sender, 0, kMaxPlayers);
     const double blockedUntil = from->empBlockedUntil[slot];
     if (blockedUntil > time) {
-        if (sender == localPlayer)
-            status = "EMP: wysyłanie zablokowane jeszcze przez " +
-                     std::to_string(static_cast<int64_t>(std::ceil(blockedUntil - time))) + " s";
-        return false;
+        r.refusal = Refusal::EmpBlocked;
+        r.blockedFor = static_cast<float>(blockedUntil - time);
+        return r;
     }
-
-    if (onlineMatch) {
-        OutgoingCommand c;
-        c.kind = OutgoingCommand::Kind::Send;
-        c.source = from->netId;
-        c.target = to->netId;
-        c.half = half;
-        commands.push_back(c);
-        if (sender == localPlayer) Emit(MatchEventKind::SoundDispatch, from, sender);
-        return true;
-    }
-
     int32_t n = AvailableTroops(*from, sender);
     if (half) n /= 2;
-    if (n <= 0) return false;
+    if (n <= 0) r.refusal = Refusal::NoShips;
+    r.ships = std::max(0, n);
+    return r;
+}
+
+SendResult Match::Send(Planet* from, Planet* to, bool half, int32_t sender) {
+    if (from && to && sender == 0) sender = from->owner;
+    if (from && to && training && !training->AllowsSend(*from, *to, sender)) return {0, Refusal::Lesson, 0};
+    const SendResult checked = CheckSend(from, to, half, sender);
+    if (!checked.Sent()) return checked;
+
+    const int32_t n = checked.ships;
 
     // The garrison goes first, then the sender's ships waiting or fighting there, latest first.
     int32_t remaining = n;
@@ -83,13 +82,10 @@ bool Match::Send(Planet* from, Planet* to, bool half, int32_t sender) {
         Emit(MatchEventKind::FleetLaunched, from, sender, to->localId);
         events.back().serial = f->serial;
     }
-    if (sender == localPlayer) Emit(MatchEventKind::SoundDispatch, from, sender);
+    Emit(MatchEventKind::SoundDispatch, from, sender);
     // Lessons count the player's own orders, and only while one runs.
     if (sender == 1 && TrainingActive()) training->Sent(sender);
-    // The status line is the local player's: a bot's order must neither overwrite the player's
-    // own confirmation nor tell him the size of a fleet the fog may hide.
-    if (sender == localPlayer) status = "Wysłano " + std::to_string(n) + " statków";
-    return true;
+    return checked;
 }
 
 }  // namespace vex

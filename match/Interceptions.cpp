@@ -173,8 +173,7 @@ void Match::ResolveSpaceBattles(float dt) {
             Damage(sideB_, loss);
             kills[std::clamp(s.a, 0, kMaxPlayers)] += loss;
             kills[std::clamp(s.b, 0, kMaxPlayers)] += loss;
-            if (s.a == localPlayer || s.b == localPlayer || TroopsSee(s.pos, localPlayer))
-                EmitAt(MatchEventKind::InterceptionFire, s.pos, 0, s.a, s.b);
+            EmitAt(MatchEventKind::InterceptionFire, s.pos, 0, s.a, s.b);
             A -= loss;
             B -= loss;
         }

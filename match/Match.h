@@ -10,6 +10,7 @@
 #include "match/FleetGrid.h"
 #include "match/MatchEvents.h"
 #include "match/ObjectPool.h"
+#include "match/OrderResults.h"
 #include "match/Records.h"
 #include "match/StarMap.h"
 #include "match/TrainingGate.h"
@@ -49,54 +50,35 @@ public:
     // ---- Records and match fields ----
     std::vector<std::unique_ptr<Planet>> planets;  // creation order
     std::vector<Fleet*> fleets;                    // in flight
-    PerPlayer<Color> colors;
     PerPlayer<bool> alive{};
     PerPlayer<int32_t> kills{}, captures{}, produced{}, homeworlds{}, eliminations{};
     PerPlayer<int32_t> matchCommanders{};
 
-    Planet* selected = nullptr;
-    Planet* empSource = nullptr;
-    Planet* scanSource = nullptr;
-    Planet* cannonSource = nullptr;
-    Planet* shieldSource = nullptr;
-    Planet* threatenedMother = nullptr;
-
     float botTimer = 0;
     bool running = false;
-    std::string status = "Wybierz liczbę botów i rozpocznij mecz";
     int32_t botCount = 3;
-    bool lobbyOpen = false, mainMenu = true, resultsOpen = false;
-    std::string playerName = "Gracz";
-    int32_t localPlayer = 1;
-    bool onlineMode = true;
-    bool onlineMatch = false;
-    std::string gameMode = "ffa";
+    MatchOutcome outcome;
 
     std::vector<SpaceSkirmish> spaceSkirmishes;
     std::vector<RouteForce> interceptionGroups;  // creation order; looked up by route key
     std::vector<RoutePair> routePairs;
     std::vector<CannonShot> cannonShots;
     std::vector<ScanCircle> scanCircles;
-    std::vector<MatchPlayer> onlinePlayers;  // the server's player list (online)
-    // Alliances follow the team table of `onlinePlayers` in the team modes. Always so online;
-    // a match the server (or a headless run) simulates for a team mode switches it on too.
+    // The team table: who plays on which side. Alliances follow it when `teamAlliances` is on
+    // (the team modes: "2v2" and "invasion"); otherwise every player fights alone.
+    std::vector<MatchPlayer> teams;
     bool teamAlliances = false;
 
-    // The players the computer drives in a local match; by default 2 .. botCount + 1.
+    // The players the computer drives; by default 2 .. botCount + 1.
     std::vector<int32_t> botPlayers;
-    // The commander this device chose (set by the host before a match starts).
-    int32_t selectedCommander = 0;
-
-    // The mother alarm's inputs, refreshed every frame.
-    int32_t alarmThreat = 0;
-    int32_t alarmCountdown = -1;
 
     // Game time: the match's own clock, advanced only by AdvanceTime.
     double time = 0;
     uint32_t frame = 0;
 
+    // What happened, for everyone: each event names its owner(s) and where it happened, and
+    // the host shows or sends it to whoever may see it.
     std::vector<MatchEvent> events;
-    std::vector<OutgoingCommand> commands;  // online: what the orders and skills sent
 
     TrainingGate* training = nullptr;  // null: no lesson
     // Where a match without a seed gets one (a hash of a fresh random identifier on the host).
@@ -111,21 +93,15 @@ public:
     // One planet of a laid-out map: AddPlanet, the skill its kind carries (0 ordinary or
     // mother, 1 EMP, 2 cannon, 3 shield, as StarMap's nodes), and its owner's place in the match.
     Planet* AddMapPlanet(Vec3 position, float size, int32_t owner, bool mother, int32_t kind, int32_t ships);
-    void ConfigureTeamColors(const std::vector<MatchPlayer>* players);
-    std::string ModeName() const;
-    int32_t ModeCapacity() const;
-    static std::string ModeName(const std::string& mode);
-    static int32_t ModeCapacity(const std::string& mode);
     // Players in the match: 1 .. botCount + 1.
     int32_t PlayerCount() const { return botCount + 1; }
 
-    // ---- Frame ----
+    // ---- Frame (one whole frame is StepMatch, MatchStep.h) ----
     void AdvanceTime(float dt);
-    // The local tick: simulation, the rules' part of player input, then the lesson or bot turn.
-    void Tick(float dt);
+    // Production, battles in space, flight, battles at planets, shells and capture holds.
     void TickSimulation(float dt);
-    void PlayerInputUpkeep();
-    void TickTurn(float dt);
+    // Discovery: every owned planet uncovers what lies within 10 of it, for good.
+    void Discover();
 
     // ---- Battles at planets ----
     void Arrive(Fleet& f);
@@ -136,9 +112,11 @@ public:
     int32_t DisplayOwner(const Planet& p) const;
 
     // ---- Orders ----
-    bool Send(Planet* from, Planet* to, bool half, int32_t sender = 0);
+    // sender 0: the source's owner.
+    SendResult Send(Planet* from, Planet* to, bool half, int32_t sender = 0);
+    // The same checks without sending: what Send would answer now.
+    SendResult CheckSend(const Planet* from, const Planet* to, bool half, int32_t sender = 0) const;
     int32_t AvailableTroops(const Planet& p, int32_t owner) const;
-    void ValidateSelectedSource();
 
     // ---- Battles in space ----
     void UpdateInterceptions(float dt);
@@ -146,21 +124,25 @@ public:
     const RouteForce* FindGroup(int64_t key) const;
 
     // ---- Skills ----
-    void UseScan(Planet* source, Vec3 center);
-    bool UseShieldArea(Planet* source, Vec3 center);
-    void UseEmp(Planet* source, Vec3 center);
-    bool UseCannon(Planet* source, Planet* target);
+    SkillResult UseScan(Planet* source, Vec3 center);
+    SkillResult UseShieldArea(Planet* source, Vec3 center);
+    SkillResult UseEmp(Planet* source, Vec3 center);
+    SkillResult UseCannon(Planet* source, Planet* target);
+    // The checks a skill makes before it acts, without acting (kind: a SkillKindId).
+    SkillResult CheckSkill(int32_t kind, const Planet* source, Vec3 center, const Planet* target = nullptr) const;
     bool CanCannonTarget(const Planet* source, const Planet* target) const;
     int32_t HostileOrbitShips(const Planet& p, int32_t owner) const;
     static int32_t SkillKind(const Planet* p);
-    Planet* SkillSource(int32_t kind) const;
-    float PlanetEmpRemaining(const Planet& p) const;
+    // Seconds until sending from p is free again for `player` (the owner's block, and the
+    // player's own when his ships wait there).
+    float PlanetEmpRemaining(const Planet& p, int32_t player) const;
 
     // ---- Commanders, alliances and defense links ----
     int32_t CommanderFor(int32_t owner) const;
     float TravelSpeed(int32_t owner) const;
     float SkillCooldownFor(int32_t owner, float duration) const;
     float ScanDurationFor(int32_t owner) const;
+    // The default line-up: player i leads under commander (i - 1) % 4.
     void SetMatchCommanders();
     bool AreAllies(int32_t a, int32_t b) const;
     bool DefenseConnected(const Planet& a, const Planet& b) const;
@@ -169,9 +151,9 @@ public:
 
     // ---- Visibility ----
     bool TroopsSee(Vec3 point, int32_t owner) const;
+    // A point a player sees: within 10 of one of his planets, or near his troops.
+    bool SeesPoint(int32_t player, Vec3 point) const;
     bool VisibleTo(const Planet& p, int32_t owner) const;
-    bool DefenseWorldVisible(const Planet* p) const;
-    void RefreshVisibility();
     // What one player sees, planet by planet and fleet by fleet in list order: the same rules
     // the local player's bodies are shown by (the server sends each player only this).
     void SeenBy(int32_t player, std::vector<char>& planetsSeen, std::vector<char>& fleetsSeen) const;
@@ -179,10 +161,15 @@ public:
 
     // ---- Mothers, elimination, results ----
     void AdvanceMotherCapture(Planet& p, float delta);
-    void UpdateMotherAlarm();
+    // What threatens a player's mother now: the enemy ships on it, at it and closing in within
+    // 10, and the seconds left of its capture hold once it has fallen.
+    MotherThreat MotherThreatFor(int32_t player) const;
     int32_t TotalShips(int32_t owner) const;
-    void EndOfMatchTest();
-    void Bots();
+    // Ends the match: it stops running, `outcome` names the winner (0: none), and a
+    // MatchEnded event tells everyone.
+    void EndMatch(int32_t winner, int32_t winnerTeam = 0);
+    // The computer players' turn; what each did is appended to `actions` when given.
+    void Bots(std::vector<BotAction>* actions = nullptr);
 
     // ---- Helpers for the hosts ----
     Planet* PlanetById(int32_t localId) const;
@@ -234,15 +221,14 @@ private:
     std::vector<int32_t> activeGroups_;  // groups holding fleets this frame
     bool allied_[kPlayerSlots][kPlayerSlots] = {};
     float speed_[kPlayerSlots] = {};
-    std::vector<Planet*> localPlanets_;
     mutable std::vector<Planet*> ownedScratch_;
     struct SightCentre {
         float x, z, reachSq;
     };
     mutable std::vector<SightCentre> sightCentres_;
-    std::vector<char> fleetSeenScratch_;
-    // showBodies: also set each fleet's `shown` (the local player's view).
-    void FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen, bool showBodies = false) const;
+    void FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen) const;
+    void Record(std::vector<BotAction>* actions, BotAction::Kind kind, int32_t player, const Planet& source,
+                const Planet* target, Vec3 center, SendResult send, SkillResult skill);
 
     // Caches behind the visibility queries, rebuilt when what they summarise has changed.
     mutable FleetGrid fleetGrid_;
@@ -250,7 +236,6 @@ private:
     mutable bool attackerPlanetsDirty_ = true;
     void MarkFleetsMoved() { fleetGrid_.MarkDirty(); }
     void MarkAttackersChanged() { attackerPlanetsDirty_ = true; }
-    bool alarmWasActive_ = false;
 };
 
 }  // namespace vex

@@ -1,5 +1,5 @@
 // Setting a match up: the records' defaults, the local match on a generated map, planets and
-// their stations, player colours and the mode properties.
+// their stations.
 #include <algorithm>
 #include <cmath>
 
@@ -9,18 +9,6 @@
 namespace vex {
 namespace {
 
-constexpr PerPlayer<Color> kDefaultColors = {{
-    {0.5f, 0.5f, 0.5f, 1},
-    {0.1f, 0.65f, 1, 1},
-    {0, 1, 0, 1},
-    {1, 0.3f, 0.2f, 1},
-    {1, 0, 1, 1},
-    {1, 0.8f, 0.1f, 1},
-    {0.1f, 1, 0.85f, 1},
-    {1, 0.5f, 0.1f, 1},
-    {0.7f, 0.6f, 1, 1},
-}};
-
 uint32_t DeviceSeed() {
     // Only used when the host gives no seed source: a seed nobody can predict is the point.
     static uint64_t state = reinterpret_cast<uintptr_t>(&state) ^ 0x6A09E667F3BCC909ull;
@@ -29,7 +17,7 @@ uint32_t DeviceSeed() {
 
 }  // namespace
 
-Match::Match() : colors(kDefaultColors) {
+Match::Match() {
     for (auto& c : matchCommanders) c = -1;
     // Room for a busy match up front, so lists rarely grow while it runs.
     fleets.reserve(4096);
@@ -40,44 +28,6 @@ Match::Match() : colors(kDefaultColors) {
 }
 
 Match::~Match() { ClearMatch(); }
-
-std::string Match::ModeName(const std::string& mode) {
-    if (mode == "2v2") return "DRUŻYNY 2v2";
-    if (mode == "domination") return "DOMINACJA";
-    if (mode == "invasion") return "OBRONA PRZED INWAZJĄ";
-    return "KAŻDY NA KAŻDEGO";
-}
-
-int32_t Match::ModeCapacity(const std::string& mode) { return mode == "2v2" || mode == "invasion" ? 4 : 8; }
-std::string Match::ModeName() const { return ModeName(gameMode); }
-int32_t Match::ModeCapacity() const { return ModeCapacity(gameMode); }
-
-void Match::ConfigureTeamColors(const std::vector<MatchPlayer>* players) {
-    colors[1] = {0.1f, 0.65f, 1, 1};
-    colors[2] = {0, 1, 0, 1};
-    colors[3] = {1, 0.3f, 0.2f, 1};
-    colors[4] = {1, 0, 1, 1};
-    colors[8] = {1, 0.2f, 0.1f, 1};  // the invaders' red; it stays after the match
-    if (gameMode == "invasion") {
-        colors[1] = {0.1f, 0.65f, 1, 1};
-        colors[2] = {0.2f, 1, 1, 1};
-        colors[3] = {0.2f, 1, 0.6f, 1};
-        colors[4] = {0.6f, 0.7f, 1, 1};
-        return;
-    }
-    if (gameMode != "2v2" || !players || players->empty()) return;
-    bool firstOfTeam1 = true, firstOfOthers = true;
-    for (const MatchPlayer& p : *players) {
-        if (p.id < 1 || p.id > kMaxPlayers) continue;
-        if (p.team == 1) {
-            colors[p.id] = firstOfTeam1 ? Color{0.1f, 0.65f, 1, 1} : Color{0.2f, 1, 1, 1};
-            firstOfTeam1 = false;
-        } else {
-            colors[p.id] = firstOfOthers ? Color{1, 0.3f, 0.2f, 1} : Color{1, 0.7f, 0.2f, 1};
-            firstOfOthers = false;
-        }
-    }
-}
 
 void Match::ResetStatistics() {
     kills.fill(0);
@@ -102,8 +52,6 @@ void Match::ClearMatch() {
     for (auto& p : planets)
         for (Fleet* f : p->attackers) fleetPool_.Destroy(f);
     planets.clear();
-    selected = empSource = scanSource = cannonSource = shieldSource = nullptr;
-    threatenedMother = nullptr;
     MarkFleetsMoved();
     MarkAttackersChanged();
 }
@@ -111,23 +59,16 @@ void Match::ClearMatch() {
 void Match::StartCustomMatch(const std::function<void(Match&)>& lay) {
     // Leftovers of the previous match: battles, effects, the pending order, its records.
     Emit(MatchEventKind::MatchStarted);
-    onlineMatch = false;
-    teamAlliances = false;  // a local match is played by the free-for-all rules
-    localPlayer = 1;
     SetMatchCommanders();
-    lobbyOpen = mainMenu = resultsOpen = false;
-    alarmThreat = 0;
-    alarmCountdown = -1;
-    alarmWasActive_ = false;
+    outcome = {};
     ResetStatistics();
     ClearMatch();
     alive.fill(false);
     lay(*this);
     UpdateMapBounds();
-    RefreshVisibility();
+    Discover();
     running = true;
     botTimer = MatchRules::BotPeriod;
-    status = "Zdobądź planety matki przeciwników";
 }
 
 void Match::StartMatch(std::optional<int32_t> seed) {

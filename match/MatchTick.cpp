@@ -1,5 +1,5 @@
-// One frame of a local match: production, battles in space, flight and arrival, battles at
-// planets every 0.7 s, capture holds, the rules' part of player input, and the bot turn.
+// The tick: production, battles in space, flight and arrival, battles at planets every 0.7 s,
+// cannon shells and capture holds.
 #include <algorithm>
 #include <cmath>
 
@@ -10,12 +10,6 @@ namespace vex {
 void Match::AdvanceTime(float dt) {
     time += dt;
     ++frame;
-}
-
-void Match::Tick(float dt) {
-    TickSimulation(dt);
-    PlayerInputUpkeep();
-    TickTurn(dt);
 }
 
 void Match::TickSimulation(float dt) {
@@ -29,29 +23,6 @@ void Match::TickSimulation(float dt) {
     scanCircles.erase(std::remove_if(scanCircles.begin(), scanCircles.end(),
                                      [&](const ScanCircle& c) { return c.until <= time; }),
                       scanCircles.end());
-}
-
-void Match::PlayerInputUpkeep() {
-    ValidateSelectedSource();
-    if (!onlineMatch) RefreshVisibility();
-    UpdateMotherAlarm();
-    if (empSource && empSource->owner != localPlayer) empSource = nullptr;
-    if (scanSource && (!scanSource->mother || scanSource->owner != localPlayer)) scanSource = nullptr;
-    if (cannonSource && cannonSource->owner != localPlayer) cannonSource = nullptr;
-    if (shieldSource && shieldSource->owner != localPlayer) shieldSource = nullptr;
-}
-
-void Match::TickTurn(float dt) {
-    if (TrainingActive()) {
-        training->Tick(dt);
-        return;
-    }
-    botTimer -= dt;
-    if (botTimer <= 0) {
-        botTimer = MatchRules::BotPeriod;
-        Bots();
-    }
-    EndOfMatchTest();
 }
 
 void Match::ProducePlanets(float dt) {
@@ -205,8 +176,8 @@ void Match::CombatStep(Planet& p) {
     const size_t n = std::min<size_t>(3, p.attackers.size());
     for (size_t k = 0; k < n && !p.attackers.empty(); ++k) {
         Fleet* a = p.attackers.front();
-        if (k == 0 && running && VisibleTo(p, localPlayer) && p.ships > 0) {
-            Emit(MatchEventKind::SoundBattle, &p);
+        if (k == 0 && running && p.ships > 0) {
+            Emit(MatchEventKind::SoundBattle, &p, a->owner, p.owner);
             Emit(MatchEventKind::BattleFire, &p, a->owner, p.owner);
         }
         RemoveAttacker(p, 0);
@@ -222,7 +193,7 @@ void Match::SetOwner(Planet& p, int32_t owner, bool awardCapture) {
     p.defenseDamage = 0;
     p.captureActive = false;
     Emit(MatchEventKind::OwnerChanged, &p, owner);
-    RefreshVisibility();
+    Discover();
 }
 
 int32_t Match::DisplayOwner(const Planet& p) const { return p.captureActive ? p.captureReturnOwner : p.owner; }

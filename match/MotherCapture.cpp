@@ -1,5 +1,5 @@
-// Mother planets: the five-second capture hold, elimination, the mother alarm, totals and the
-// end of a local match.
+// Mother planets: the five-second capture hold, elimination, the threat to a mother, totals and
+// the end of a match.
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +11,7 @@ void Match::AdvanceMotherCapture(Planet& p, float delta) {
     if (!p.captureActive || !p.attackers.empty()) return;  // the hold pauses while anyone attacks
     p.captureElapsed += delta;
     if (p.captureElapsed < MatchRules::CaptureHold) return;
-    if (p.owner == localPlayer) Emit(MatchEventKind::SoundCapture, &p, p.owner);
+    Emit(MatchEventKind::SoundCapture, &p, p.owner);
     p.captureActive = false;
     Emit(MatchEventKind::CaptureCompleted, &p, p.owner);
     Emit(MatchEventKind::OwnerChanged, &p, p.owner);
@@ -57,7 +57,6 @@ void Match::AdvanceMotherCapture(Planet& p, float delta) {
         if (f->inFlight && f->owner == h) {
             f->owner = c;
             f->ships = 0;
-            f->shown = false;
         }
     MarkFleetsMoved();
     for (auto& q : planets)
@@ -69,39 +68,28 @@ void Match::AdvanceMotherCapture(Planet& p, float delta) {
         }
 }
 
-void Match::UpdateMotherAlarm() {
-    threatenedMother = nullptr;
+MotherThreat Match::MotherThreatFor(int32_t player) const {
+    MotherThreat t;
     for (auto& p : planets)
-        if (p->homeOwner == localPlayer && p->mother) {
-            threatenedMother = p.get();
+        if (p->homeOwner == player && p->mother) {
+            t.mother = p.get();
             break;
         }
-    int32_t threat = 0;
-    int32_t countdown = -1;
-    if (Planet* m = threatenedMother) {
-        if (m->owner != localPlayer) {
-            threat = std::max(1, m->ships);
-            countdown = static_cast<int32_t>(std::ceil(MatchRules::CaptureHold - m->captureElapsed));
-        }
-        for (const Fleet* a : m->attackers)
-            if (!AreAllies(a->owner, localPlayer)) threat += a->ships;
-        for (const Fleet* f : fleets)
-            if (f->inFlight && f->ships > 0 && f->target == m && !AreAllies(f->owner, localPlayer) && Within(f->pos, m->pos, 10.0f))
-                threat += f->ships;
+    const Planet* m = t.mother;
+    if (!m) return t;
+    if (m->owner != player) {
+        t.ships = std::max(1, m->ships);
+        t.countdown = static_cast<int32_t>(std::ceil(MatchRules::CaptureHold - m->captureElapsed));
     }
-    alarmThreat = threat;
-    alarmCountdown = countdown;
-    const bool active = threat > 0;
-    if (active && !alarmWasActive_) Emit(MatchEventKind::AlarmVibrate, threatenedMother, localPlayer);
-    alarmWasActive_ = active;
+    for (const Fleet* a : m->attackers)
+        if (!AreAllies(a->owner, player)) t.ships += a->ships;
+    for (const Fleet* f : fleets)
+        if (f->inFlight && f->ships > 0 && f->target == m && !AreAllies(f->owner, player) && Within(f->pos, m->pos, 10.0f))
+            t.ships += f->ships;
+    return t;
 }
 
 int32_t Match::TotalShips(int32_t owner) const {
-    if (onlineMatch) {
-        for (const MatchPlayer& p : onlinePlayers)
-            if (p.id == owner) return p.total;
-        return 0;
-    }
     int32_t n = 0;
     for (const auto& p : planets) {
         if (p->owner == owner) n += p->ships;
@@ -113,26 +101,10 @@ int32_t Match::TotalShips(int32_t owner) const {
     return n;
 }
 
-void Match::EndOfMatchTest() {
-    int32_t count = 0, last = 0;
-    for (int32_t i = 1; i <= kMaxPlayers; ++i)
-        if (alive[i]) {
-            ++count;
-            last = i;
-        }
-    const bool localAlive = localPlayer >= 1 && localPlayer <= kMaxPlayers && alive[localPlayer];
-    // When the computer drives the local player too (a headless all-bot match) his elimination
-    // does not end the match: it runs until one player is left.
-    const bool goesOn = IsBot(localPlayer) ? count > 1 : (localAlive && count != 1);
-    if (goesOn) return;
+void Match::EndMatch(int32_t winner, int32_t winnerTeam) {
     running = false;
-    alarmThreat = 0;
-    resultsOpen = true;
-    empSource = scanSource = cannonSource = shieldSource = nullptr;
-    const bool victory = localAlive && last == localPlayer;
-    status = victory ? "ZWYCIĘSTWO" : "PRZEGRANA";
-    Emit(MatchEventKind::MatchEnded, nullptr, localPlayer, victory ? 1 : 0);
-    events.back().value = victory ? 1 : 0;
+    outcome = {true, winner, winnerTeam};
+    Emit(MatchEventKind::MatchEnded, nullptr, winner, winnerTeam);
 }
 
 }  // namespace vex

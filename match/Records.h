@@ -17,14 +17,13 @@ using PerPlayer = std::array<T, kPlayerSlots>;
 struct Fleet;
 
 // One planet of the star map. The rules keep what they need of the planet's body: its position
-// (`pos`), its diameter (`size`, the body's scale) and whether the body is shown to the local
-// player. The client hangs its visuals on the record.
+// (`pos`) and its diameter (`size`, the body's scale). The client hangs its visuals on the record.
 struct Planet {
     int32_t netId = 0;
     int32_t localId = 0;
     Vec3 pos;
     float size = 0;
-    bool shown = false;  // the body is active for the local player (visibility)
+    bool shown = false;  // the host's display flag: the client's sight pass writes it, the rules never read it
     const char* name = "Planet";
 
     int32_t owner = 0;
@@ -44,7 +43,6 @@ struct Planet {
     std::vector<Fleet*> attackers;  // arrival order
     float battleClock = 0;
     int32_t homeOwner = 0;
-    int32_t defenseBonus = 0;  // as reported by the server (online only)
     float defenseDamage = 0;
     float captureElapsed = 0;
     bool captureActive = false;
@@ -71,7 +69,7 @@ struct Fleet {
 
     // Bookkeeping of the rules, not part of the record's meaning.
     bool inFlight = false;       // in the match's `fleets` list
-    bool shown = false;          // the fighter is shown to the local player (visibility)
+    bool shown = false;          // the host's display flag (see Planet::shown)
     int32_t routeGroup = -1;     // cached index into the route groups
     uint32_t claimedFrame = 0;   // stamp: taken into a battle in space this frame
     uint32_t serial = 0;         // unique per match, lets the client pair visuals with fleets
@@ -131,7 +129,6 @@ struct CannonShot {
     int32_t shooter = 0;
     int32_t damage = 0;
     bool defensive = false;
-    bool visible = false;
     float distance = 0;
     float age = 0;
     uint8_t hitMask = 0;  // bit i: shell i has landed
@@ -146,21 +143,25 @@ struct ScanCircle {
     double until = 0;
 };
 
-// Player record of an online match as far as the rules need it (alliances, commanders, totals).
+// One seat of the team table: the player, his team and his commander.
 struct MatchPlayer {
     int32_t id = 0;
     int32_t team = 0;
     int32_t commander = -1;
-    int32_t total = 0;
 };
 
-// A command an online match sends to the server instead of changing the records.
-struct OutgoingCommand {
-    enum class Kind { Send, Scan, Shield, Emp, Cannon } kind = Kind::Send;
-    int32_t source = 0;  // server planet ids
-    int32_t target = 0;
-    bool half = false;
-    float x = 0, z = 0;
+// How a match ended: the winner (0 for none) and, in the team modes, the winning team.
+struct MatchOutcome {
+    bool ended = false;
+    int32_t winner = 0;
+    int32_t winnerTeam = 0;
+};
+
+// What threatens one player's mother planet (Match::MotherThreatFor).
+struct MotherThreat {
+    Planet* mother = nullptr;  // the player's mother while it stands as his home
+    int32_t ships = 0;         // enemy ships on it, attacking it or closing in within 10; 0: no threat
+    int32_t countdown = -1;    // whole seconds of the capture hold left once it has fallen
 };
 
 }  // namespace vex

@@ -36,14 +36,27 @@ void Match::Cooldown(Planet& source) {
     Emit(MatchEventKind::StationFlash, &source, source.owner);
 }
 
-void Match::UseScan(Planet* source, Vec3 center) {
-    if (!source || (training && !training->AllowsSkill(kSkillScan)) || !HasSkill(*source, kSkillScan) ||
-        source->cooldown > 0)
-        return;
-    if (onlineMatch) {
-        commands.push_back({OutgoingCommand::Kind::Scan, source->netId, 0, false, center.x, center.z});
-        return;
+SkillResult Match::CheckSkill(int32_t kind, const Planet* source, Vec3 center, const Planet* target) const {
+    SkillResult r;
+    if (!source) r.refusal = Refusal::NoPlanet;
+    else if (training && !training->AllowsSkill(kind)) r.refusal = Refusal::Lesson;
+    else if (!HasSkill(*source, kind)) r.refusal = Refusal::NoSkill;
+    else if (source->cooldown > 0) r.refusal = Refusal::Cooling;
+    if (!r.Used()) return r;
+    if (kind == kSkillShield) {
+        for (auto& p : planets)
+            if (AreAllies(p->owner, source->owner) && Within(p->pos, center, MatchRules::SkillRadius)) ++r.planets;
+        if (r.planets == 0) r.refusal = Refusal::NoOwnPlanets;
+    } else if (kind == kSkillCannon) {
+        if (!CanCannonTarget(source, target)) r.refusal = Refusal::NoTarget;
+        else r.defensive = AreAllies(target->owner, source->owner);
     }
+    return r;
+}
+
+SkillResult Match::UseScan(Planet* source, Vec3 center) {
+    SkillResult r = CheckSkill(kSkillScan, source, center);
+    if (!r) return r;
     Cooldown(*source);
     if (training) training->UsedSkill(kSkillScan, center, 0);
     const int32_t owner = source->owner;
@@ -52,29 +65,16 @@ void Match::UseScan(Planet* source, Vec3 center) {
     const int32_t slot = std::clamp(owner, 0, kMaxPlayers);
     for (auto& p : planets)
         if (Within(p->pos, center, MatchRules::SkillRadius)) p->scannedUntil[slot] = time + duration;
-    if (owner == localPlayer) {
-        EmitAt(MatchEventKind::ScanEffect, center, MatchRules::SkillRadius, owner);
-        status = "Skan aktywny przez 5 sekund";
-    }
-    RefreshVisibility();
+    EmitAt(MatchEventKind::ScanEffect, center, MatchRules::SkillRadius, owner);
+    events.back().planet = source->localId;
+    Discover();
+    return r;
 }
 
-bool Match::UseShieldArea(Planet* source, Vec3 center) {
-    if (!source || (training && !training->AllowsSkill(kSkillShield)) || !HasSkill(*source, kSkillShield) ||
-        source->cooldown > 0)
-        return false;
+SkillResult Match::UseShieldArea(Planet* source, Vec3 center) {
+    SkillResult r = CheckSkill(kSkillShield, source, center);
+    if (!r) return r;
     const int32_t owner = source->owner;
-    int32_t count = 0;
-    for (auto& p : planets)
-        if (AreAllies(p->owner, owner) && Within(p->pos, center, MatchRules::SkillRadius)) ++count;
-    if (count == 0) {
-        if (owner == localPlayer) status = "Wskaż obszar z własnymi planetami";
-        return false;
-    }
-    if (onlineMatch) {
-        commands.push_back({OutgoingCommand::Kind::Shield, source->netId, 0, false, center.x, center.z});
-        return true;
-    }
     Cooldown(*source);
     for (auto& p : planets) {
         if (!AreAllies(p->owner, owner) || !Within(p->pos, center, MatchRules::SkillRadius)) continue;
@@ -82,18 +82,12 @@ bool Match::UseShieldArea(Planet* source, Vec3 center) {
         Emit(MatchEventKind::ShieldRaised, p.get(), owner);
     }
     if (training) training->UsedSkill(kSkillShield, center, 0);
-    if (owner == localPlayer) status = "Osłona aktywna przez 5 sekund: " + std::to_string(count) + " planet";
-    return true;
+    return r;
 }
 
-void Match::UseEmp(Planet* source, Vec3 center) {
-    if (!source || (training && !training->AllowsSkill(kSkillEmp)) || !HasSkill(*source, kSkillEmp) ||
-        source->cooldown > 0)
-        return;
-    if (onlineMatch) {
-        commands.push_back({OutgoingCommand::Kind::Emp, source->netId, 0, false, center.x, center.z});
-        return;
-    }
+SkillResult Match::UseEmp(Planet* source, Vec3 center) {
+    SkillResult r = CheckSkill(kSkillEmp, source, center);
+    if (!r) return r;
     Cooldown(*source);
     const int32_t owner = source->owner;
     for (auto& p : planets) {
@@ -102,29 +96,28 @@ void Match::UseEmp(Planet* source, Vec3 center) {
             if (!AreAllies(q, owner)) p->empBlockedUntil[q] = std::max(p->empBlockedUntil[q], time + MatchRules::EmpBlock);
     }
 
-    bool shown = owner == localPlayer;
+    // Whoever has a planet near the pulse sees it go off.
     for (auto& p : planets)
-        if (p->owner == localPlayer && Within(p->pos, center, 16.0f)) shown = true;
-    if (shown) EmitAt(MatchEventKind::EmpEffect, center, MatchRules::SkillRadius, owner);
+        if (p->owner >= 1 && p->owner <= kMaxPlayers && Within(p->pos, center, 16.0f))
+            r.witnesses |= static_cast<uint16_t>(1u << p->owner);
+    EmitAt(MatchEventKind::EmpEffect, center, MatchRules::SkillRadius, owner);
+    events.back().planet = source->localId;
+    events.back().value = r.witnesses;
 
     // Fleets parked at planets are out of reach; only those in flight burn.
-    int32_t destroyed = 0, sparks = 0;
     const int32_t slot = std::clamp(owner, 0, kMaxPlayers);
     for (size_t i = fleets.size(); i-- > 0;) {
         Fleet* f = fleets[i];
         if (!f->inFlight || AreAllies(f->owner, owner) || !Within(f->pos, center, MatchRules::SkillRadius)) continue;
         if (f->owner != owner) kills[slot] += f->ships;
-        if (shown && f->shown && sparks < 60) {
-            EmitAt(MatchEventKind::EmpSpark, f->pos, 0, f->owner);
-            ++sparks;
-        }
+        EmitAt(MatchEventKind::EmpSpark, f->pos, 0, f->owner, owner);
         f->inFlight = false;
         DestroyFleet(f);
-        ++destroyed;
+        ++r.destroyed;
     }
-    if (destroyed > 0) CompactFleets();
-    if (training) training->UsedSkill(kSkillEmp, center, destroyed);
-    if (shown) status = owner == localPlayer ? "Użyto EMP" : "Zaobserwowano impuls EMP przeciwnika";
+    if (r.destroyed > 0) CompactFleets();
+    if (training) training->UsedSkill(kSkillEmp, center, r.destroyed);
+    return r;
 }
 
 int32_t Match::HostileOrbitShips(const Planet& p, int32_t owner) const {
@@ -142,19 +135,9 @@ bool Match::CanCannonTarget(const Planet* source, const Planet* target) const {
     return target->ships > 0;
 }
 
-bool Match::UseCannon(Planet* source, Planet* target) {
-    if (!source || (training && !training->AllowsSkill(kSkillCannon)) || !HasSkill(*source, kSkillCannon) ||
-        source->cooldown > 0)
-        return false;
-    if (!CanCannonTarget(source, target)) {
-        if (source->owner == localPlayer)
-            status = "Działo: wskaż wroga lub sojuszniczą planetę z atakującą flotą w zasięgu 20";
-        return false;
-    }
-    if (onlineMatch) {
-        commands.push_back({OutgoingCommand::Kind::Cannon, source->netId, target->netId, false, 0, 0});
-        return true;
-    }
+SkillResult Match::UseCannon(Planet* source, Planet* target) {
+    SkillResult r = CheckSkill(kSkillCannon, source, {}, target);
+    if (!r) return r;
     source->cooldown = SkillCooldownFor(source->owner, MatchRules::SkillCooldown);
     if (training) training->UsedSkill(kSkillCannon, target->pos, 0);
     Emit(MatchEventKind::StationAim, source, source->owner, target->localId);
@@ -164,17 +147,14 @@ bool Match::UseCannon(Planet* source, Planet* target) {
     shot.source = source;
     shot.target = target;
     shot.shooter = source->owner;
-    shot.defensive = AreAllies(target->owner, source->owner);
+    shot.defensive = r.defensive;
     shot.damage = shot.defensive ? std::max(1, HostileOrbitShips(*target, source->owner) / 2) : target->ships / 2;
     shot.distance = Distance(source->pos, target->pos);
-    shot.visible = VisibleTo(*source, localPlayer) || VisibleTo(*target, localPlayer);
     shot.serial = nextSerial_++;
     cannonShots.push_back(shot);
     Emit(MatchEventKind::CannonFired, source, source->owner, target->localId);
     events.back().serial = shot.serial;
-    if (source->owner == localPlayer)
-        status = shot.defensive ? "Działo: salwa obronna — tylko wrogie oddziały na orbicie" : "Działo: salwa 3 pocisków";
-    return true;
+    return r;
 }
 
 void Match::AdvanceCannonShots(float dt) {
@@ -233,28 +213,10 @@ void Match::CannonImpact(CannonShot& shot, int shell) {
     SettleBattle(t);
 }
 
-Planet* Match::SkillSource(int32_t kind) const {
-    Planet* armed = kind == kSkillScan     ? scanSource
-                    : kind == kSkillShield ? shieldSource
-                    : kind == kSkillEmp    ? empSource
-                    : kind == kSkillCannon ? cannonSource
-                                           : nullptr;
-    if (armed && armed->owner == localPlayer) return armed;
-    if (selected && selected->owner == localPlayer && SkillKind(selected) == kind) return selected;
-    if (kind == kSkillCannon) return nullptr;
-    Planet* anyCooldown = nullptr;
-    for (auto& p : planets) {
-        if (p->owner != localPlayer || SkillKind(p.get()) != kind) continue;
-        if (p->cooldown <= 0) return p.get();
-        if (!anyCooldown) anyCooldown = p.get();
-    }
-    return anyCooldown;
-}
-
-float Match::PlanetEmpRemaining(const Planet& p) const {
+float Match::PlanetEmpRemaining(const Planet& p, int32_t player) const {
     double until = p.empBlockedUntil[std::clamp(p.owner, 0, kMaxPlayers)];
-    if (localPlayer >= 1 && localPlayer <= kMaxPlayers && AvailableTroops(p, localPlayer) > 0)
-        until = std::max(until, p.empBlockedUntil[localPlayer]);
+    if (player >= 1 && player <= kMaxPlayers && AvailableTroops(p, player) > 0)
+        until = std::max(until, p.empBlockedUntil[player]);
     return static_cast<float>(std::max(0.0, until - time));
 }
 

@@ -48,7 +48,6 @@ uint64_t Match::StateHash() const {
     h.Add(time);
     h.Add(running);
     h.Add(botTimer);
-    h.Add(status);
     h.Add(alive);
     h.Add(kills);
     h.Add(captures);

@@ -33,11 +33,14 @@ bool Match::TroopsSee(Vec3 point, int32_t owner) const {
 bool Match::VisibleTo(const Planet& p, int32_t owner) const {
     if (owner < 0 || owner > kMaxPlayers) return false;
     if (p.discovered[owner] || p.scannedUntil[owner] > time) return true;
-    if (onlineMatch) return false;
     return TroopsSee(p.pos, owner);
 }
 
-bool Match::DefenseWorldVisible(const Planet* p) const { return p && p->shown && VisibleTo(*p, localPlayer); }
+bool Match::SeesPoint(int32_t player, Vec3 point) const {
+    for (const auto& p : planets)
+        if (p->owner == player && Within(p->pos, point, 10.0f)) return true;
+    return TroopsSee(point, player);
+}
 
 void Match::OwnedPlanets(int32_t player, std::vector<Planet*>& out) const {
     out.clear();
@@ -45,7 +48,7 @@ void Match::OwnedPlanets(int32_t player, std::vector<Planet*>& out) const {
         if (p->owner == player) out.push_back(p.get());
 }
 
-void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen, bool showBodies) const {
+void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std::vector<char>& seen) const {
     seen.resize(fleets.size());
     if (player < 0 || player > kMaxPlayers) {
         std::fill(seen.begin(), seen.end(), 0);
@@ -82,7 +85,6 @@ void Match::FleetsSeenBy(int32_t player, const std::vector<Planet*>& owned, std:
             }
         }
         seen[i] = shown;
-        if (showBodies && f.inFlight) fleets[i]->shown = shown;
     }
 }
 
@@ -93,8 +95,7 @@ void Match::SeenBy(int32_t player, std::vector<char>& planetsSeen, std::vector<c
     FleetsSeenBy(player, ownedScratch_, fleetsSeen);
 }
 
-void Match::RefreshVisibility() {
-    // Discovery: every owned planet uncovers what lies within 10 of it, for good.
+void Match::Discover() {
     for (int32_t player = 1; player <= botCount + 1 && player <= kMaxPlayers; ++player) {
         if (!alive[player]) continue;
         for (const auto& q : planets) {
@@ -103,11 +104,6 @@ void Match::RefreshVisibility() {
                 if (Within(other->pos, q->pos, 10.0f)) other->discovered[player] = true;
         }
     }
-
-    for (auto& p : planets) p->shown = VisibleTo(*p, localPlayer);
-
-    OwnedPlanets(localPlayer, localPlanets_);
-    FleetsSeenBy(localPlayer, localPlanets_, fleetSeenScratch_, true);
 }
 
 }  // namespace vex

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/json/JsonWriter.h"
+#include "match/MatchStep.h"
+#include "play/MatchStateJson.h"
+#include "play/StatusLine.h"
 
 namespace vex {
 namespace {
@@ -30,10 +33,11 @@ void SetUp(const Scenario& s, Match& m) {
     m.botPlayers.erase(std::unique(m.botPlayers.begin(), m.botPlayers.end()), m.botPlayers.end());
     for (auto [player, commander] : s.commanders) m.matchCommanders[player] = commander;
     if (s.mode) {
-        m.gameMode = *s.mode;
-        m.teamAlliances = true;
-        m.onlinePlayers.clear();
-        for (auto [player, team] : s.teams) m.onlinePlayers.push_back({player, team, m.matchCommanders[player], 0});
+        // Alliances follow the team table in the team modes, as online.
+        const auto mode = GameModeFromWord(*s.mode);
+        m.teamAlliances = mode && IsTeamMode(*mode);
+        m.teams.clear();
+        for (auto [player, team] : s.teams) m.teams.push_back({player, team, m.matchCommanders[player]});
     }
 }
 
@@ -62,21 +66,29 @@ bool CheckActions(const Scenario& s, const Match& m, std::string& error) {
 }
 
 // Runs one action; returns what the operation returned (true for those that return nothing
-// and did something).
-bool Perform(const ScenarioAction& a, Match& m, std::vector<std::pair<std::string, std::string>>& snapshots) {
+// and did something). What player 1 would read of it goes to his status line.
+bool Perform(const ScenarioAction& a, Match& m, StatusLine& status, std::vector<std::pair<std::string, std::string>>& snapshots) {
     const std::string& k = a.kind;
-    if (k == "send") return m.Send(m.PlanetById(a.from), m.PlanetById(a.to), a.half, a.sender);
-    if (k == "scan" || k == "emp") {
-        Planet* source = m.PlanetById(a.source);
-        const float before = source->cooldown;
-        if (k == "scan")
-            m.UseScan(source, {a.x, 0, a.z});
-        else
-            m.UseEmp(source, {a.x, 0, a.z});
-        return before <= 0 && source->cooldown > 0;
+    if (k == "send") {
+        Planet* from = m.PlanetById(a.from);
+        const int32_t sender = a.sender != 0 ? a.sender : from->owner;
+        const SendResult r = m.Send(from, m.PlanetById(a.to), a.half, sender);
+        status.Sent(sender, r);
+        return r.Sent();
     }
-    if (k == "shield") return m.UseShieldArea(m.PlanetById(a.source), {a.x, 0, a.z});
-    if (k == "cannon") return m.UseCannon(m.PlanetById(a.source), m.PlanetById(a.target));
+    if (k == "scan" || k == "emp" || k == "shield" || k == "cannon") {
+        Planet* source = m.PlanetById(a.source);
+        const int32_t user = source->owner;
+        const Vec3 at{a.x, 0, a.z};
+        int32_t kind = kSkillScan;
+        SkillResult r;
+        if (k == "scan") r = m.UseScan(source, at);
+        else if (k == "emp") kind = kSkillEmp, r = m.UseEmp(source, at);
+        else if (k == "shield") kind = kSkillShield, r = m.UseShieldArea(source, at);
+        else kind = kSkillCannon, r = m.UseCannon(source, m.PlanetById(a.target));
+        status.UsedSkill(user, kind, r);
+        return r.Used();
+    }
     if (k == "arrive") {
         Planet* target = m.PlanetById(a.target);
         for (int32_t i = 0; i < a.ships; ++i) {
@@ -95,121 +107,14 @@ bool Perform(const ScenarioAction& a, Match& m, std::vector<std::pair<std::strin
     if (k == "snapshot") {
         std::string state;
         JsonWriter w(state);
-        WriteMatchState(w, m);
+        WriteMatchState(w, m, status.Text());
         snapshots.emplace_back(a.label, std::move(state));
         return true;
     }
     return false;
 }
 
-void WriteBody(JsonWriter& w, const Match& m) {
-    w.Field("time", m.time);
-    w.Field("running", m.running);
-    w.Field("status", m.status);
-    w.Key("players");
-    w.BeginArray();
-    for (int32_t id = 1; id <= m.PlayerCount() && id <= kMaxPlayers; ++id) {
-        w.BeginObject();
-        w.Field("id", id);
-        w.Field("alive", m.alive[id]);
-        w.Field("kills", m.kills[id]);
-        w.Field("captures", m.captures[id]);
-        w.Field("produced", m.produced[id]);
-        w.Field("homeworlds", m.homeworlds[id]);
-        w.Field("eliminations", m.eliminations[id]);
-        w.Field("commander", m.CommanderFor(id));
-        w.Field("total", m.TotalShips(id));
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("planets");
-    w.BeginArray();
-    for (const auto& p : m.planets) {
-        w.BeginObject();
-        w.Field("id", p->localId);
-        w.Field("x", p->pos.x);
-        w.Field("z", p->pos.z);
-        w.Field("size", p->size);
-        w.Field("owner", p->owner);
-        w.Field("ships", p->ships);
-        w.Field("rate", p->rate);
-        w.Field("reserve", p->reserve);
-        w.Field("cooldown", p->cooldown);
-        w.Field("mother", p->mother);
-        w.Field("emp", p->emp);
-        w.Field("cannon", p->cannon);
-        w.Field("protector", p->protector);
-        w.Field("homeOwner", p->homeOwner);
-        w.Field("shieldUntil", p->shieldUntil);
-        w.Field("captureActive", p->captureActive);
-        w.Field("captureElapsed", p->captureElapsed);
-        w.Field("captureReturnOwner", p->captureReturnOwner);
-        w.Field("defenseBonus", m.DefenseBonus(*p));
-        w.Field("defenseDamage", p->defenseDamage);
-        w.Key("attackers");
-        w.BeginArray();
-        for (const Fleet* a : p->attackers) {
-            w.BeginObject();
-            w.Field("owner", a->owner);
-            w.Field("ships", a->ships);
-            w.EndObject();
-        }
-        w.EndArray();
-        w.Key("empBlockedUntil");
-        w.BeginArray();
-        for (double v : p->empBlockedUntil) w.Value(v);
-        w.EndArray();
-        w.Key("scannedUntil");
-        w.BeginArray();
-        for (double v : p->scannedUntil) w.Value(v);
-        w.EndArray();
-        w.Key("discovered");
-        w.BeginArray();
-        for (bool v : p->discovered) w.Value(v);
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("fleets");
-    w.BeginArray();
-    for (const Fleet* f : m.fleets) {
-        w.BeginObject();
-        w.Field("owner", f->owner);
-        w.Field("ships", f->ships);
-        w.Field("x", f->pos.x);
-        w.Field("z", f->pos.z);
-        w.Field("source", f->source ? f->source->localId : 0);
-        w.Field("target", f->target ? f->target->localId : 0);
-        w.Field("delay", f->delay);
-        w.Field("intercepting", f->intercepting);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("skirmishes");
-    w.BeginArray();
-    for (const SpaceSkirmish& s : m.spaceSkirmishes) {
-        w.BeginObject();
-        w.Field("source", s.source->localId);
-        w.Field("target", s.target->localId);
-        w.Field("a", s.a);
-        w.Field("b", s.b);
-        w.Field("damage", s.damage);
-        w.Field("shipsA", s.shipsA);
-        w.Field("shipsB", s.shipsB);
-        w.Field("x", s.pos.x);
-        w.Field("z", s.pos.z);
-        w.EndObject();
-    }
-    w.EndArray();
-}
-
 }  // namespace
-
-void WriteMatchState(JsonWriter& w, const Match& match) {
-    w.BeginObject();
-    WriteBody(w, match);
-    w.EndObject();
-}
 
 bool RunScenario(const Scenario& s, std::string& result, std::string& error) {
     Match m;
@@ -217,29 +122,42 @@ bool RunScenario(const Scenario& s, std::string& result, std::string& error) {
     SetUp(s, m);
     if (!CheckActions(s, m, error)) return false;
 
+    // Player 1's status line, as he would read it.
+    StatusLine status(1);
+    auto drain = [&] {
+        for (const MatchEvent& e : m.events) status.Event(e, m);
+        m.events.clear();
+    };
+    drain();
     std::vector<char> done(s.actions.size(), 0);
     std::vector<char> ok(s.actions.size(), 0);
     std::vector<std::pair<std::string, std::string>> snapshots;
     size_t next = 0;
-    // Time runs in whole frames; a hair of slack keeps "until 10" from running one frame extra
-    // where the sum of frame times lands a rounding step short of 10.
-    while (m.running && m.time + 1e-9 < s.until) {
-        m.AdvanceTime(s.dt);
-        // Actions in file order: each runs at the first frame whose time reached its moment.
+    LastStandingMode mode(1);
+    std::vector<BotAction> botActions;
+    StepInput step;
+    step.mode = &mode;
+    step.botActions = &botActions;
+    // Actions in file order: each runs at the first frame whose time reached its moment.
+    step.input = [&] {
         for (size_t i = next; i < s.actions.size(); ++i) {
             if (done[i] || s.actions[i].at > m.time) continue;
-            ok[i] = Perform(s.actions[i], m, snapshots);
+            ok[i] = Perform(s.actions[i], m, status, snapshots);
             done[i] = 1;
         }
         while (next < s.actions.size() && done[next]) ++next;
-        m.Tick(s.dt);
-        m.events.clear();
-        m.commands.clear();
+    };
+    // Time runs in whole frames; a hair of slack keeps "until 10" from running one frame extra
+    // where the sum of frame times lands a rounding step short of 10.
+    while (m.running && m.time + 1e-9 < s.until) {
+        StepMatch(m, s.dt, step);
+        status.BotTurn(botActions);
+        drain();
     }
 
     JsonWriter w(result);
     w.BeginObject();
-    WriteBody(w, m);
+    WriteMatchBody(w, m, status.Text());
     w.Key("actions");
     w.BeginArray();
     for (size_t i = 0; i < s.actions.size(); ++i) {

@@ -11,7 +11,4 @@ namespace vex {
 // names a planet the map does not have.
 bool RunScenario(const Scenario& scenario, std::string& result, std::string& error);
 
-// The match's state in the runner's result shape (without actions and snapshots).
-void WriteMatchState(class JsonWriter& w, const Match& match);
-
 }  // namespace vex
