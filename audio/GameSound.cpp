@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/settings/Settings.h"
 #include "match/Match.h"
+#include "play/MatchView.h"
 #include "ui/VexMenuUi.h"
 
 namespace vex {
@@ -51,11 +52,12 @@ void GameSound::Dump(JsonWriter& w) const {
     w.EndObject();
 }
 
-void GameSound::Frame(const Match& match) {
-    sounds_.Play(match, match.events);
-    motherAlarm->SetThreat(match.alarmThreat);
-    motherAlarm->SetCaptureSeconds(match.alarmCountdown);
-    const bool inMatch = match.running && !match.mainMenu && !match.lobbyOpen && !match.resultsOpen;
+void GameSound::Frame(const MatchView& view) {
+    sounds_.Play(view, view.match.events);
+    motherAlarm->SetThreat(view.alarm.ships);
+    motherAlarm->SetCaptureSeconds(view.alarm.countdown);
+    // A view lives only as long as its match; once the match is over the music leaves it.
+    const bool inMatch = view.match.running;
     // No intro splash yet: the music may start as soon as the player touches a key.
     music->SetContext(inMatch, motherAlarm->Active(), false);
 }

@@ -7,14 +7,15 @@
 namespace vex {
 
 class JsonWriter;
-class Match;
+class MatchView;
 class MotherAlarm;
 class Node;
 class Settings;
 class VexMusic;
 
-// What the game component needs for sound, behind one call a frame: the cues of the match's
-// events, the mother alarm following the rules' threat, and the music following the match.
+// What the game needs for sound, behind one call a frame: the cues of the match's events the
+// local player may hear, the mother alarm following the threat to his mother, and the music
+// following the match.
 class GameSound {
 public:
     // Adds the mother alarm and the music to the game's node and gives the toolkit's buttons
@@ -25,8 +26,8 @@ public:
     GameSound(const GameSound&) = delete;
     GameSound& operator=(const GameSound&) = delete;
 
-    // Before the frame's events are cleared.
-    void Frame(const Match& match);
+    // Before the frame's events are cleared, after the view's upkeep.
+    void Frame(const MatchView& view);
 
     // The music button of the pause menu and the settings screens.
     std::string MusicCaption() const;

@@ -4,6 +4,7 @@
 
 #include "audio/VexSfx.h"
 #include "match/Match.h"
+#include "play/MatchView.h"
 
 namespace vex {
 namespace {
@@ -21,7 +22,9 @@ bool MatchSounds::ClearsEffects(const MatchEvent& e) {
     return e.kind == MatchEventKind::MatchStarted || e.kind == MatchEventKind::MatchEnded;
 }
 
-std::optional<MatchSounds::Sound> MatchSounds::SoundFor(const Match& m, const MatchEvent& e) {
+std::optional<MatchSounds::Sound> MatchSounds::SoundFor(const MatchView& view, const MatchEvent& e) {
+    if (!view.Shows(e)) return std::nullopt;
+    const Match& m = view.match;
     switch (e.kind) {
         case MatchEventKind::SoundBattle: return Sound{Cue::Battle, At(e)};
         case MatchEventKind::InterceptionFire: return Sound{Cue::Battle, At(e)};
@@ -53,10 +56,10 @@ std::optional<MatchSounds::Sound> MatchSounds::SoundFor(const Match& m, const Ma
     }
 }
 
-void MatchSounds::Play(const Match& match, const std::vector<MatchEvent>& events) {
+void MatchSounds::Play(const MatchView& view, const std::vector<MatchEvent>& events) {
     for (const MatchEvent& e : events) {
         if (ClearsEffects(e)) VexSfx::Clear();
-        if (auto s = SoundFor(match, e)) VexSfx::Play(s->cue, s->position);
+        if (auto s = SoundFor(view, e)) VexSfx::Play(s->cue, s->position);
     }
 }
 

@@ -10,12 +10,12 @@
 
 namespace vex {
 
-class Match;
+class MatchView;
 
 // Turns the match's events into effect cues: battles and interceptions, sends, captures,
-// skills and cannon shells. The rules already decided who may hear what (the local player's
-// sends and captures, battles he can see); here only the bodies the local player is shown
-// count for shields and cannon salvoes.
+// skills and cannon shells. The events are everyone's: the view's filter decides what the
+// local player may hear (his own sends and captures, battles he can see), and for shields and
+// cannon salvoes only the bodies he is shown count.
 class MatchSounds {
 public:
     struct Sound {
@@ -25,12 +25,12 @@ public:
 
     // The sound an event asks for, if any. Call for every event in queue order: a salvo is
     // remembered from its launch so its shells are heard exactly when the salvo could be seen.
-    std::optional<Sound> SoundFor(const Match& match, const MatchEvent& e);
+    std::optional<Sound> SoundFor(const MatchView& view, const MatchEvent& e);
     // True for the events after which no old effect may keep sounding.
     static bool ClearsEffects(const MatchEvent& e);
 
     // The game's step: every event of the frame played through the shared effect player.
-    void Play(const Match& match, const std::vector<MatchEvent>& events);
+    void Play(const MatchView& view, const std::vector<MatchEvent>& events);
 
 private:
     struct Salvo {

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "play/MatchTexts.h"
 
 namespace vex {
 namespace {
@@ -32,31 +33,31 @@ float MapControls::PlanetRadiusPixels(const Planet& p) const {
 
 bool MapControls::Alive(const Planet* p) const {
     if (!p) return false;
-    for (const auto& q : match_.planets)
+    for (const auto& q : Rules().planets)
         if (q.get() == p) return true;
     return false;
 }
 
 int MapControls::MobileArmedSkillKind() const {
-    if (match_.scanSource) return kSkillScan;
-    if (match_.shieldSource) return kSkillShield;
-    if (match_.empSource) return kSkillEmp;
-    if (match_.cannonSource) return kSkillCannon;
+    if (view_.scanSource) return kSkillScan;
+    if (view_.shieldSource) return kSkillShield;
+    if (view_.empSource) return kSkillEmp;
+    if (view_.cannonSource) return kSkillCannon;
     return -1;
 }
 
 Planet* MapControls::MobileArmedSkillSource() const {
-    if (match_.scanSource) return match_.scanSource;
-    if (match_.shieldSource) return match_.shieldSource;
-    if (match_.empSource) return match_.empSource;
-    return match_.cannonSource;
+    if (view_.scanSource) return view_.scanSource;
+    if (view_.shieldSource) return view_.shieldSource;
+    if (view_.empSource) return view_.empSource;
+    return view_.cannonSource;
 }
 
 void MapControls::HandleMapInput(const Input& input, double now) {
     if (input.KeyPressed(Key::Escape)) {
         if (mobileMenu)
             mobileMenu = false;
-        else if (match_.selected || MobileArmedSkillSource())
+        else if (view_.selected || MobileArmedSkillSource())
             CancelMobileOrder();
         else
             mobileMenu = true;
@@ -72,7 +73,7 @@ void MapControls::HandleMapInput(const Input& input, double now) {
     if (!mobileControls) {
         const Key digits[4] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
         for (int k = 0; k < 4; ++k)
-            if (input.KeyPressed(digits[k])) ArmSkill(match_.SkillSource(k), k);
+            if (input.KeyPressed(digits[k])) ArmSkill(view_.SkillSource(k), k);
         if (input.KeyPressed(Key::Home)) FocusMobileMother();
     }
     touchGesture.threshold = std::max(12.0f, mobileScale * (mobileControls ? 18.0f : 10.0f));
@@ -153,7 +154,7 @@ void MapControls::MobileTap(glm::vec2 p, double now) {
         return;
     }
     ClearMobileFollowUp();
-    if (!mobileControls) match_.selected = nullptr;
+    if (!mobileControls) view_.selected = nullptr;
 }
 
 Planet* MapControls::PlanetAtScreen(glm::vec2 p) const {
@@ -161,14 +162,14 @@ Planet* MapControls::PlanetAtScreen(glm::vec2 p) const {
     const Ray ray = camera_.view->ScreenPointToRay(p);
     Planet* best = nullptr;
     float bestT = 0;
-    for (const auto& planet : match_.planets) {
+    for (const auto& planet : Rules().planets) {
         const float t = RaySphere(ray, ToGlm(planet->pos), planet->size * 0.5f);
         if (t >= 0 && (!best || t < bestT)) {
             best = planet.get();
             bestT = t;
         }
     }
-    return best && match_.VisibleTo(*best, match_.localPlayer) ? best : nullptr;
+    return best && Rules().VisibleTo(*best, view_.localPlayer) ? best : nullptr;
 }
 
 glm::vec2 MapControls::GuiPoint(glm::vec2 screen) const {
@@ -192,7 +193,7 @@ Planet* MapControls::TouchPlanetAt(glm::vec2 p) const {
     const glm::vec2 g = GuiPoint(p);
     auto candidate = [&](const Planet& planet, glm::vec2& label) {
         glm::vec2 s;
-        if (!match_.VisibleTo(planet, match_.localPlayer) || !ScreenOf(ToGlm(planet.pos), s)) return false;
+        if (!Rules().VisibleTo(planet, view_.localPlayer) || !ScreenOf(ToGlm(planet.pos), s)) return false;
         label = GuiPoint(s);
         return true;
     };
@@ -201,7 +202,7 @@ Planet* MapControls::TouchPlanetAt(glm::vec2 p) const {
     if (planetBadge) {
         Planet* best = nullptr;
         float bestSq = 0;
-        for (const auto& planet : match_.planets) {
+        for (const auto& planet : Rules().planets) {
             glm::vec2 label;
             if (!candidate(*planet, label)) continue;
             const int columns = BadgeColumns(*planet);
@@ -223,7 +224,7 @@ Planet* MapControls::TouchPlanetAt(glm::vec2 p) const {
     Planet* best = nullptr;
     float bestGap = 0;
     const float scale = mobileScale > 0 ? mobileScale : 1;
-    for (const auto& planet : match_.planets) {
+    for (const auto& planet : Rules().planets) {
         glm::vec2 c;
         if (!candidate(*planet, c)) continue;
         const float r = PlanetRingPixels(*planet) / scale;
@@ -243,8 +244,8 @@ Planet* MapControls::MobilePlanetAt(glm::vec2 p) const {
     Planet* best = nullptr;
     float bestSq = 0;
     const float limit = 32 * mobileScale;
-    for (const auto& planet : match_.planets) {
-        if (!match_.VisibleTo(*planet, match_.localPlayer)) continue;
+    for (const auto& planet : Rules().planets) {
+        if (!Rules().VisibleTo(*planet, view_.localPlayer)) continue;
         glm::vec2 c;
         if (!ScreenOf(ToGlm(planet->pos), c)) continue;
         const glm::vec2 d = c - p;
@@ -258,64 +259,57 @@ Planet* MapControls::MobilePlanetAt(glm::vec2 p) const {
 }
 
 void MapControls::MobilePlanetTap(Planet* planet, double now) {
-    if (!match_.VisibleTo(*planet, match_.localPlayer)) {
+    if (!Rules().VisibleTo(*planet, view_.localPlayer)) {
         ClearMobileFollowUp();
         return;
     }
-    const int me = match_.localPlayer;
-    if (!match_.selected && mobileOrderSource && mobileOrderTarget == planet && now <= mobileOrderUntil) {
+    const int me = view_.localPlayer;
+    if (!view_.selected && mobileOrderSource && mobileOrderTarget == planet && now <= mobileOrderUntil) {
         Planet* source = mobileOrderSource;
         ClearMobileFollowUp();
-        if (Alive(source) && match_.AvailableTroops(*source, me) > 0) match_.Send(source, planet, false, me);
+        if (Alive(source) && Rules().AvailableTroops(*source, me) > 0) orders_.Send(source, planet, false);
         return;
     }
     ClearMobileFollowUp();
-    if (planet == match_.selected) return;
-    if (!match_.selected) {
+    if (planet == view_.selected) return;
+    if (!view_.selected) {
         HandlePlanetClick(planet, true);
         return;
     }
-    Planet* source = match_.selected;
-    if (match_.AvailableTroops(*source, me) > 0) {
-        if (!match_.Send(source, planet, true, me)) {
+    Planet* source = view_.selected;
+    if (Rules().AvailableTroops(*source, me) > 0) {
+        if (!orders_.Send(source, planet, true)) {
             // Half of a single ship is none: the window still opens so the second tap sends it,
             // unless an EMP keeps the planet from sending at all.
-            const bool single = match_.AvailableTroops(*source, me) == 1;
-            const bool blocked = source->empBlockedUntil[me] > match_.time;
+            const bool single = Rules().AvailableTroops(*source, me) == 1;
+            const bool blocked = source->empBlockedUntil[me] > Rules().time;
             if (!single || blocked) return;
         }
         mobileOrderSource = source;
         mobileOrderTarget = planet;
         mobileOrderUntil = now + kSecondOrderWindow;
     }
-    match_.selected = nullptr;
+    view_.selected = nullptr;
 }
 
 void MapControls::HandlePlanetClick(Planet* planet, bool) {
-    if (!planet || !match_.VisibleTo(*planet, match_.localPlayer)) return;
-    if (planet->owner == match_.localPlayer || match_.AvailableTroops(*planet, match_.localPlayer) > 0)
-        match_.selected = planet;
+    if (!planet || !Rules().VisibleTo(*planet, view_.localPlayer)) return;
+    if (planet->owner == view_.localPlayer || Rules().AvailableTroops(*planet, view_.localPlayer) > 0)
+        view_.selected = planet;
 }
 
 void MapControls::ArmSkill(Planet* source, int kind) {
-    if (match_.training && !match_.training->AllowsSkill(kind)) return;
+    if (Rules().training && !Rules().training->AllowsSkill(kind)) return;
     ClearMobileFollowUp();
     ClearMobileSkillPreview();
     if (source) {
-        if (source->owner != match_.localPlayer || source->cooldown > 0) return;
-        match_.selected = nullptr;
-        match_.scanSource = match_.shieldSource = match_.empSource = match_.cannonSource = nullptr;
-        switch (kind) {
-            case kSkillScan: match_.scanSource = source; break;
-            case kSkillShield: match_.shieldSource = source; break;
-            case kSkillEmp: match_.empSource = source; break;
-            case kSkillCannon: match_.cannonSource = source; break;
-            default: break;
-        }
+        if (source->owner != view_.localPlayer || source->cooldown > 0) return;
+        view_.ClearSelection();
+        if (kind >= kSkillScan && kind <= kSkillCannon) view_.ArmedSource(kind) = source;
         blast_ = {};
         return;
     }
-    if (kind == kSkillCannon) match_.status = "Najpierw wybierz planetę z działkiem";
+    if (kind == kSkillCannon) view_.status.Set(MatchTexts::PickCannonFirst);
 }
 
 void MapControls::MobileSkillTap(glm::vec2 p) {
@@ -338,7 +332,7 @@ void MapControls::MobileSkillTap(glm::vec2 p) {
         return;
     }
     if (kind == kSkillCannon) {
-        if (!match_.CanCannonTarget(source, target)) return;
+        if (!Rules().CanCannonTarget(source, target)) return;
         centre = ToGlm(target->pos);
     }
     mobileSkillPlaced = true;
@@ -365,7 +359,7 @@ void MapControls::RefreshMobileSkillPreview() {
         return;
     }
     if (kind == kSkillCannon) {
-        if (!match_.CanCannonTarget(source, mobileSkillTarget)) {
+        if (!Rules().CanCannonTarget(source, mobileSkillTarget)) {
             ClearMobileSkillPreview();
             return;
         }
@@ -384,28 +378,17 @@ bool MapControls::ConfirmMobileSkill() {
         return false;
     }
     if (!mobileSkillPlaced || source != mobileSkillSource || kind != mobileSkillKind) return false;
-    if (kind == kSkillCannon && !match_.CanCannonTarget(source, mobileSkillTarget)) {
+    if (kind == kSkillCannon && !Rules().CanCannonTarget(source, mobileSkillTarget)) {
         ClearMobileSkillPreview();
         return false;
     }
     if (!MobileSkillAreaValid()) return false;
     const Vec3 centre{mobileSkillCenter.x, 0, mobileSkillCenter.z};
-    switch (kind) {
-        case kSkillEmp: match_.UseEmp(source, centre); break;
-        case kSkillScan: match_.UseScan(source, centre); break;
-        case kSkillShield:
-            if (!match_.UseShieldArea(source, centre)) {
-                RefreshMobileSkillPreview();
-                return false;
-            }
-            break;
-        case kSkillCannon:
-            if (!match_.UseCannon(source, mobileSkillTarget)) {
-                RefreshMobileSkillPreview();
-                return false;
-            }
-            break;
-        default: break;
+    const SkillResult used = orders_.UseSkill(kind, source, centre, kind == kSkillCannon ? mobileSkillTarget : nullptr);
+    // A refused shield or cannon keeps the placed area, so the player can move it and try again.
+    if (!used && (kind == kSkillShield || kind == kSkillCannon)) {
+        RefreshMobileSkillPreview();
+        return false;
     }
     CancelMobileOrder();
     touchGesture.Reset();
@@ -422,8 +405,7 @@ void MapControls::ClearMobileSkillPreview() {
 void MapControls::CancelMobileOrder() {
     ClearMobileFollowUp();
     ClearMobileSkillPreview();
-    match_.selected = nullptr;
-    match_.scanSource = match_.shieldSource = match_.empSource = match_.cannonSource = nullptr;
+    view_.ClearSelection();
 }
 
 void MapControls::ClearMobileFollowUp() {
@@ -433,16 +415,16 @@ void MapControls::ClearMobileFollowUp() {
 
 bool MapControls::MobileSkillSourceValid(const Planet* source, int kind) const {
     if (!source || !Alive(source)) return false;
-    if (source->owner != match_.localPlayer || source->cooldown > 0) return false;
+    if (source->owner != view_.localPlayer || source->cooldown > 0) return false;
     if (Match::SkillKind(source) != kind) return false;
-    return !match_.training || match_.training->AllowsSkill(kind);
+    return !Rules().training || Rules().training->AllowsSkill(kind);
 }
 
 bool MapControls::MobileSkillAreaValid() const {
     if (mobileSkillKind != kSkillShield) return true;
     const Vec3 c{mobileSkillCenter.x, mobileSkillCenter.y, mobileSkillCenter.z};
-    for (const auto& p : match_.planets)
-        if (p->owner > 0 && match_.AreAllies(p->owner, match_.localPlayer) && Within(p->pos, c, MatchRules::SkillRadius))
+    for (const auto& p : Rules().planets)
+        if (p->owner > 0 && Rules().AreAllies(p->owner, view_.localPlayer) && Within(p->pos, c, MatchRules::SkillRadius))
             return true;
     return false;
 }
@@ -457,12 +439,12 @@ float MapControls::MobileSkillConfirmRadius() const {
 }
 
 bool MapControls::HasMobileOrder(double now) const {
-    return match_.selected || MobileArmedSkillSource() || (mobileOrderSource && now <= mobileOrderUntil);
+    return view_.selected || MobileArmedSkillSource() || (mobileOrderSource && now <= mobileOrderUntil);
 }
 
 void MapControls::FocusMobileMother() {
-    for (const auto& p : match_.planets)
-        if (p->mother && p->homeOwner == match_.localPlayer) {
+    for (const auto& p : Rules().planets)
+        if (p->mother && p->homeOwner == view_.localPlayer) {
             camera_.FocusHome(ToGlm(p->pos));
             break;
         }

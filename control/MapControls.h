@@ -4,8 +4,10 @@
 #include <glm/glm.hpp>
 
 #include "control/VexTouchGesture.h"
-#include "control/ClientMatch.h"
 #include "engine/gui/GuiTypes.h"
+#include "match/Match.h"
+#include "play/MatchView.h"
+#include "play/OrderSink.h"
 
 namespace vex {
 
@@ -15,11 +17,12 @@ class VexmoraCamera;
 
 // The local player's map input: one pipeline for the mouse and the touch scheme. Presses
 // become taps or drags; drags pan the camera, taps select planets, send half and then the rest
-// of a planet's ships, and arm, place and confirm skills. The rings are drawn by the game from
-// the state kept here and in the match (`selected`, the skill sources).
+// of a planet's ships, and arm, place and confirm skills. The selection and the armed skill
+// sources are the local player's and live in his view; every order and skill goes out through
+// the order sink. The rings are drawn by the game from the state kept here and in the view.
 class MapControls {
 public:
-    MapControls(Match& match, VexmoraCamera& camera) : match_(match), camera_(camera) {}
+    MapControls(MatchView& view, OrderSink& orders, VexmoraCamera& camera) : view_(view), orders_(orders), camera_(camera) {}
 
     // The pending second order: a tap on the same target before `mobileOrderUntil` (real time)
     // sends the rest.
@@ -50,7 +53,7 @@ public:
     // in HUD units (origin top-left). Fingers hit a badge before they hit a planet.
     std::function<Rect(const Planet&, int)> planetBadge;
 
-    // The frame's map input (after the rules' own upkeep). now: unscaled real time, seconds.
+    // The frame's map input (after the view's upkeep). now: unscaled real time, seconds.
     void HandleMapInput(const Input& input, double now);
 
     void MobileTap(glm::vec2 p, double now);
@@ -99,7 +102,10 @@ private:
     bool Alive(const Planet* p) const;
     void PinchStep(glm::vec2 a, glm::vec2 b);
 
-    Match& match_;
+    Match& Rules() const { return view_.match; }
+
+    MatchView& view_;
+    OrderSink& orders_;
     VexmoraCamera& camera_;
     RingState blast_;
 };

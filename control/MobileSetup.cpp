@@ -5,7 +5,9 @@
 #include "control/MapControls.h"
 #include "engine/app/App.h"
 #include "engine/app/Platform.h"
+#include "engine/input/ScreenKeyboard.h"
 #include "engine/settings/Settings.h"
+#include "play/MatchView.h"
 
 namespace vex {
 
@@ -25,6 +27,12 @@ void InitializeMobile(App& app, const Settings* settings, MapControls& controls)
         const Settings stored(Settings::DefaultPath());
         controls.mobileVibrate = stored.GetInt("VexVibrate", 1) == 1;
     }
+}
+
+bool VibrateOnMotherAlarm(MatchView& view, const MapControls& controls, Haptics& haptics) {
+    if (!view.TakeAlarmRaised() || !controls.mobileControls || !controls.mobileVibrate) return false;
+    haptics.Vibrate(kAlarmVibrationMs);
+    return true;
 }
 
 }  // namespace vex

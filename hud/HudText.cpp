@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match/Match.h"
+#include "play/MatchView.h"
 
 namespace vex::HudText {
 
@@ -14,18 +14,18 @@ std::string LinkCount(int n) {
     return std::to_string(n) + (few ? " aktywne szlaki" : " aktywnych szlaków");
 }
 
-std::string PlayerName(const Match& match, int owner) {
-    if (match.onlineMatch && !match.onlinePlayers.empty()) {
-        for (const MatchPlayer& p : match.onlinePlayers) {
+std::string PlayerName(const MatchView& view, const std::string& playerName, int owner) {
+    if (view.online && !view.roster.empty()) {
+        for (const RosterEntry& p : view.roster) {
             if (p.id != owner) continue;
-            std::string name = owner == match.localPlayer ? match.playerName : "Gracz " + std::to_string(owner);
+            std::string name = owner == view.localPlayer ? playerName : "Gracz " + std::to_string(owner);
             if (p.team == 1) name += " [A]";
             else if (p.team > 0) name += " [B]";
             return name;
         }
         return "Gracz " + std::to_string(owner);
     }
-    if (owner == match.localPlayer) return match.playerName;
+    if (owner == view.localPlayer) return playerName;
     return "Bot " + std::to_string(owner - 1);
 }
 
@@ -43,22 +43,22 @@ std::string EmpLabel(float seconds) { return "EMP · " + std::to_string(int(std:
 
 std::string DefenseTooltip(int bonus) { return "Obrona +" + std::to_string(bonus) + "% · każde połączenie daje +25%"; }
 
-std::string ObjectiveTitle(const std::string& mode, const Objective& o) {
-    if (mode == "invasion")
+std::string ObjectiveTitle(GameMode mode, const Objective& o) {
+    if (mode == GameMode::Invasion)
         return "INWAZJA · FALA " + std::to_string(o.invasionWave) + " / " + std::to_string(o.invasionWaveLimit);
-    if (mode == "domination") return "DOMINACJA · 60% PLANET PRZEZ 60 s";
+    if (mode == GameMode::Domination) return "DOMINACJA · 60% PLANET PRZEZ 60 s";
     return {};
 }
 
-std::string ObjectiveDetail(const Match& match, const std::string& mode, const Objective& o) {
-    if (mode == "invasion") {
+std::string ObjectiveDetail(const MatchView& view, const std::string& playerName, GameMode mode, const Objective& o) {
+    if (mode == GameMode::Invasion) {
         if (o.invasionWave < o.invasionWaveLimit)
             return "Następna fala za " + std::to_string(int(std::ceil(o.nextWaveIn))) + " s";
         return "Odeprzyj ostatnią falę!";
     }
-    if (mode == "domination") {
+    if (mode == GameMode::Domination) {
         if (o.dominationLeader <= 0) return "Największa kontrola: " + std::to_string(o.dominationPercent) + "%";
-        return PlayerName(match, o.dominationLeader) + " · zwycięstwo za " +
+        return PlayerName(view, playerName, o.dominationLeader) + " · zwycięstwo za " +
                std::to_string(int(std::ceil(60 - o.dominationElapsed))) + " s";
     }
     return {};

@@ -1,17 +1,20 @@
 #pragma once
 #include <string>
 
+#include "match/GameMode.h"
+
 namespace vex {
 
-class Match;
+class MatchView;
 
 // The HUD's wording, kept apart from drawing so every rule of it can be checked alone.
 namespace HudText {
 
 // "Brak aktywnych szlaków", "1 aktywny szlak", "3 aktywne szlaki", "5 aktywnych szlaków".
 std::string LinkCount(int links);
-// The name a player row and the objective show for a player number.
-std::string PlayerName(const Match& match, int owner);
+// The name a player row and the objective show for a player number; `playerName` is the local
+// player's own.
+std::string PlayerName(const MatchView& view, const std::string& playerName, int owner);
 // The mother alarm: negative seconds mean the mother is under attack but still ours.
 std::string Alarm(int captureSeconds);
 // The capture bar's caption.
@@ -30,8 +33,8 @@ struct Objective {
     int dominationPercent = 0;
     float dominationElapsed = 0;
 };
-std::string ObjectiveTitle(const std::string& mode, const Objective& o);
-std::string ObjectiveDetail(const Match& match, const std::string& mode, const Objective& o);
+std::string ObjectiveTitle(GameMode mode, const Objective& o);
+std::string ObjectiveDetail(const MatchView& view, const std::string& playerName, GameMode mode, const Objective& o);
 
 }  // namespace HudText
 }  // namespace vex

@@ -102,23 +102,22 @@ double MatchHud::Now() const {
     return app ? app->GetScene().Clock().realTime : 0;
 }
 
-Color MatchHud::PlayerColor(int owner) const {
-    const auto& c = match_.colors[std::clamp(owner, 0, kMaxPlayers)];
-    return {c.r, c.g, c.b, c.a};
-}
+Color MatchHud::PlayerColor(int owner) const { return view_.PlayerColor(owner); }
 
 bool MatchHud::FrontEndOpen() const {
-    // Until the front end draws its own screens the match flags alone decide; the results
-    // screen does not exist yet, so the outcome shows in the HUD's status line.
-    if (hooks.frontEndOpen) return hooks.frontEndOpen();
-    return match_.mainMenu || match_.lobbyOpen;
+    // The results screen does not exist yet, so the outcome shows in the HUD's status line.
+    return hooks.frontEndOpen && hooks.frontEndOpen();
 }
+
+bool MatchHud::Won() const { return Rules().outcome.ended && view_.Victory(); }
+
+bool MatchHud::Lost() const { return Rules().outcome.ended && !view_.Victory(); }
 
 // ---- Rectangles ------------------------------------------------------------------------------
 
 Rect MatchHud::MobilePlayersRect() const {
     const float w = std::clamp(MobileWidth() / 4 - 8, 120.0f, 200.0f);
-    const int n = match_.onlineMatch && !match_.onlinePlayers.empty() ? int(match_.onlinePlayers.size()) : match_.botCount + 1;
+    const int n = view_.online && !view_.roster.empty() ? int(view_.roster.size()) : Rules().botCount + 1;
     return {12, 12, w, float(std::min(n, 8)) * 23 + 22};
 }
 
@@ -131,8 +130,7 @@ Rect MatchHud::MobileObjectiveRect() const {
 
 Rect MatchHud::MobileAlarmRect() const {
     const Rect o = MobileObjectiveRect();
-    const bool modes = match_.onlineMatch && (match_.gameMode == "domination" || match_.gameMode == "invasion");
-    return {o.x, modes ? 72.0f : 12.0f, o.width, 34};
+    return {o.x, ObjectiveShown() ? 72.0f : 12.0f, o.width, 34};
 }
 
 Rect MatchHud::DefensePanelRect() const {
@@ -150,15 +148,15 @@ Rect MatchHud::MobileSkillConfirmRect() const { return {MobileWidth() - 146, 389
 Rect MatchHud::SkillButtonRect(int k) const { return {MobileWidth() / 2 - 136 + 72 * float(k), 382, 56, 50}; }
 
 bool MatchHud::DefensePanelVisible() const {
-    const Planet* s = match_.selected;
-    return match_.running && !FrontEndOpen() && !controls_.mobileMenu && s && match_.DefenseWorldVisible(s) &&
-           match_.AreAllies(s->owner, match_.localPlayer);
+    const Planet* s = view_.selected;
+    return Rules().running && !FrontEndOpen() && !controls_.mobileMenu && s && view_.DefenseWorldVisible(s) &&
+           Rules().AreAllies(s->owner, view_.localPlayer);
 }
 
-bool MatchHud::AlarmShown() const { return match_.alarmThreat > 0 && !(match_.training && match_.training->Active()); }
+bool MatchHud::AlarmShown() const { return view_.alarm.ships > 0 && !(Rules().training && Rules().training->Active()); }
 
 bool MatchHud::ObjectiveShown() const {
-    return match_.onlineMatch && (match_.gameMode == "domination" || match_.gameMode == "invasion");
+    return view_.online && (view_.mode == GameMode::Domination || view_.mode == GameMode::Invasion);
 }
 
 // ---- Notes for the dump ------------------------------------------------------------------------
@@ -184,7 +182,7 @@ void MatchHud::Draw() {
 
 void MatchHud::Draw(Gui& gui) {
     elements_.clear();
-    if (match_.planets.empty()) return;
+    if (Rules().planets.empty()) return;
     const GuiMatrix saved = gui.Matrix();
     const bool enabled = gui.Enabled();
     const bool front = FrontEndOpen();
@@ -231,9 +229,9 @@ void MatchHud::DrawMatchHud(Gui& gui) {
         controls_.ClearMobileFollowUp();
     }
     if (ObjectiveShown()) DrawHudObjective(gui, MobileObjectiveRect());
-    if (AlarmShown() && DrawHudAlarm(gui, MobileAlarmRect()) && match_.threatenedMother && hooks.focusOn)
-        hooks.focusOn(World(match_.threatenedMother->pos));
-    if (match_.onlineMatch && hooks.connected && !hooks.connected()) {
+    if (AlarmShown() && DrawHudAlarm(gui, MobileAlarmRect()) && view_.alarm.mother && hooks.focusOn)
+        hooks.focusOn(World(view_.alarm.mother->pos));
+    if (view_.online && hooks.connected && !hooks.connected()) {
         const Rect alarm = MobileAlarmRect();
         const Rect r{alarm.x, 126, alarm.width, 32};
         VexMenuUi::Notice(gui, r, "Łączenie ponowne · mecz trwa dalej", VexMenuUi::Gold, 14);
@@ -315,9 +313,9 @@ void MatchHud::DrawRoute(Gui& gui, const Planet& from, const Planet& to, Color c
 void MatchHud::DrawMapRoutes(Gui& gui) {
     // One arrow per route the local player's fleets fly, however many fleets share it.
     std::vector<std::pair<const Planet*, const Planet*>> drawn;
-    for (const Fleet* f : match_.fleets) {
-        if (f->owner != match_.localPlayer || f->ships < 1 || !f->source || !f->target) continue;
-        if (!match_.VisibleTo(*f->target, match_.localPlayer)) continue;
+    for (const Fleet* f : Rules().fleets) {
+        if (f->owner != view_.localPlayer || f->ships < 1 || !f->source || !f->target) continue;
+        if (!Rules().VisibleTo(*f->target, view_.localPlayer)) continue;
         const std::pair<const Planet*, const Planet*> key{f->source, f->target};
         if (std::find(drawn.begin(), drawn.end(), key) != drawn.end()) continue;
         drawn.push_back(key);
@@ -325,26 +323,26 @@ void MatchHud::DrawMapRoutes(Gui& gui) {
     }
     // Preview of the next order: from the selection to the planet under the pointer.
     App* app = App::Current();
-    if (match_.running && match_.selected && app) {
+    if (Rules().running && view_.selected && app) {
         const glm::vec2 pointer = app->GetInput().MousePosition();
         if (!MobileUiAt(pointer))
-            if (Planet* under = controls_.PlanetAtScreen(pointer); under && under != match_.selected)
-                DrawRoute(gui, *match_.selected, *under, {0.25f, 0.95f, 1, 0.95f}, 2.5f);
+            if (Planet* under = controls_.PlanetAtScreen(pointer); under && under != view_.selected)
+                DrawRoute(gui, *view_.selected, *under, {0.25f, 0.95f, 1, 0.95f}, 2.5f);
     }
 }
 
 // ---- Planets: badges, halos, capture bars, EMP labels ------------------------------------------
 
 void MatchHud::DrawPlanetMarks(Gui& gui) {
-    const int me = match_.localPlayer;
+    const int me = view_.localPlayer;
     const GuiTexture halo = VexmoraUi::Halo(gui);
-    for (const auto& up : match_.planets) {
+    for (const auto& up : Rules().planets) {
         const Planet& p = *up;
-        if (!p.shown || !match_.VisibleTo(p, me)) continue;
+        if (!p.shown || !Rules().VisibleTo(p, me)) continue;
         glm::vec2 label;
         if (!MobileWorldLabel(World(p.pos), label)) continue;
         const float r = MobilePlanetRadius(p);
-        DrawFleetCount(gui, MobilePlanetBadge(p, 0), p.owner, p.ships, match_.DefenseBonus(p), p.localId);
+        DrawFleetCount(gui, MobilePlanetBadge(p, 0), p.owner, p.ships, Rules().DefenseBonus(p), p.localId);
         int column = 1;
         for (int o = 1; o < kPlayerSlots; ++o) {
             int ships = 0;
@@ -353,8 +351,8 @@ void MatchHud::DrawPlanetMarks(Gui& gui) {
             if (ships >= 1) DrawFleetCount(gui, MobilePlanetBadge(p, column++), o, ships, -1, p.localId);
         }
         const Planet* q = &p;
-        if (q == match_.selected || q == match_.scanSource || q == match_.shieldSource || q == match_.empSource ||
-            q == match_.cannonSource) {
+        if (q == view_.selected || q == view_.scanSource || q == view_.shieldSource || q == view_.empSource ||
+            q == view_.cannonSource) {
             const Rect hr{label.x - r - 5, label.y - r - 5, 2 * (r + 5), 2 * (r + 5)};
             const Color saved = gui.DrawColor();
             gui.DrawTexture(hr, halo, ScaleMode::StretchToFill, kHaloCyan);
@@ -362,7 +360,7 @@ void MatchHud::DrawPlanetMarks(Gui& gui) {
             Note("halo", hr, p.localId, 0, kHaloCyan);
         }
         if (p.captureActive) DrawHudCapture(gui, {label.x - 75, label.y + r + 8, 150, 31}, p);
-        const float emp = match_.PlanetEmpRemaining(p);
+        const float emp = view_.PlanetEmpRemaining(p);
         if (emp > 0) {
             const Rect er{label.x - 65, p.captureActive ? label.y + r + 46 : label.y + r + 8, 130, 22};
             const std::string text = HudText::EmpLabel(emp);
@@ -415,29 +413,29 @@ void MatchHud::DrawHudCapture(Gui& gui, const Rect& r, const Planet& p) {
 void MatchHud::DrawDefensePanel(Gui& gui) {
     if (!DefensePanelVisible()) return;
     const Rect r = DefensePanelRect();
-    const Planet& s = *match_.selected;
+    const Planet& s = *view_.selected;
     VexMenuUi::GoldFrame(gui, r);
     const Color saved = gui.DrawColor();
     gui.DrawTexture({r.x + 12, r.y + 12, 32, 34}, SkillIcons::Get(gui, kSkillShield), ScaleMode::ScaleToFit, VexMenuUi::Cyan);
     gui.SetColor(saved);
     VexMenuUi::Rule(gui, {r.x + 53, r.y + 12, 1, r.height - 24});
     VexMenuUi::Text(gui, {r.x + 65, r.y + 9, 68, 22}, "OBRONA", 14, VexMenuUi::Ink, true, TextAnchor::MiddleLeft);
-    const int bonus = match_.DefenseBonus(s);
+    const int bonus = Rules().DefenseBonus(s);
     VexMenuUi::Text(gui, {r.x + 134, r.y + 9, 64, 22}, "+" + std::to_string(bonus) + "%", 16, VexMenuUi::Cyan, true, TextAnchor::MiddleLeft);
-    const std::string links = HudText::LinkCount(match_.DefenseLinkCount(s));
+    const std::string links = HudText::LinkCount(Rules().DefenseLinkCount(s));
     VexMenuUi::Fit(gui, {r.x + 65, r.y + 31, r.width - 73, 18}, links, 11, VexMenuUi::Muted, false, TextAnchor::MiddleLeft);
-    Note("defensePanel", r, s.localId, bonus, VexMenuUi::Gold, float(match_.DefenseLinkCount(s)), links);
+    Note("defensePanel", r, s.localId, bonus, VexMenuUi::Gold, float(Rules().DefenseLinkCount(s)), links);
 }
 
 void MatchHud::DrawHudObjective(Gui& gui, const Rect& r) {
-    const std::string& mode = match_.gameMode;
+    const GameMode mode = view_.mode;
     VexMenuUi::Fade(gui, r, 0.9f);
     const std::string title = HudText::ObjectiveTitle(mode, objective);
-    const std::string detail = HudText::ObjectiveDetail(match_, mode, objective);
+    const std::string detail = HudText::ObjectiveDetail(view_, playerName, mode, objective);
     VexMenuUi::Fit(gui, {r.x + 12, r.y + 6, r.width - 24, 19}, title, 12, VexMenuUi::Cyan, true, TextAnchor::MiddleCenter);
     VexMenuUi::Fit(gui, {r.x + 12, r.y + 26, r.width - 24, 22}, detail, 13, VexMenuUi::Ink, false, TextAnchor::MiddleCenter);
     float progress = 0;
-    if (mode == "domination") {
+    if (mode == GameMode::Domination) {
         const float v = objective.dominationLeader > 0 ? objective.dominationElapsed : float(objective.dominationPercent);
         progress = std::clamp(v / 60, 0.0f, 1.0f);
         VexMenuUi::Fill(gui, {r.x + 12, r.y + r.height - 5, r.width - 24, 2}, kTrack);
@@ -447,39 +445,42 @@ void MatchHud::DrawHudObjective(Gui& gui, const Rect& r) {
 }
 
 bool MatchHud::DrawHudAlarm(Gui& gui, const Rect& r) {
-    const std::string text = HudText::Alarm(match_.alarmCountdown);
+    const MotherThreat& alarm = view_.alarm;
+    const std::string text = HudText::Alarm(alarm.countdown);
     VexMenuUi::Alert(gui, r, text);
-    Note("alarm", r, match_.threatenedMother ? match_.threatenedMother->localId : 0, match_.alarmCountdown, VexMenuUi::Red, 0, text);
+    Note("alarm", r, alarm.mother ? alarm.mother->localId : 0, alarm.countdown, VexMenuUi::Red, 0, text);
     return HudWidgets::InvisibleButton(gui, r);
 }
 
 void MatchHud::DrawStatus(Gui& gui) {
-    if (match_.status.empty()) return;
+    const std::string& status = view_.status.Text();
+    if (status.empty()) return;
     // The one-line status sits where the objective would, below whatever else holds that column.
     const Rect o = MobileObjectiveRect();
     Rect r{o.x, 8, o.width, 30};
-    const bool reconnect = match_.onlineMatch && hooks.connected && !hooks.connected();
+    const bool reconnect = view_.online && hooks.connected && !hooks.connected();
     const std::pair<bool, Rect> above[] = {
         {ObjectiveShown(), o}, {AlarmShown(), MobileAlarmRect()}, {reconnect, Rect{o.x, 126, o.width, 32}}};
     for (const auto& [shown, a] : above)
         if (shown && a.Overlaps(r)) r.y = a.Bottom() + 6;
-    // The outcome reads like the results title: gold for a win, red for a defeat.
-    const bool won = match_.status == "ZWYCIĘSTWO", lost = match_.status == "PRZEGRANA";
+    // Once the match is over the line reads like the results title: gold for a win, red for a
+    // defeat. The outcome decides, not the words on the line.
+    const bool won = Won(), lost = Lost();
     const Color color = won ? VexMenuUi::Gold : lost ? VexMenuUi::Red : VexMenuUi::Ink;
     VexMenuUi::Fade(gui, r, 0.85f);
-    VexMenuUi::Fit(gui, {r.x + 6, r.y, r.width - 12, r.height}, match_.status, won || lost ? 16 : 12, color, true,
+    VexMenuUi::Fit(gui, {r.x + 6, r.y, r.width - 12, r.height}, status, won || lost ? 16 : 12, color, true,
         TextAnchor::MiddleCenter);
-    Note("status", r, 0, 0, color, 0, match_.status);
+    Note("status", r, 0, 0, color, 0, status);
 }
 
 // ---- Screen-pixel overlays ---------------------------------------------------------------------
 
 void MatchHud::DrawInterceptions(Gui& gui) {
-    if (!match_.running || controls_.mobileMenu || FrontEndOpen()) return;
+    if (!Rules().running || controls_.mobileMenu || FrontEndOpen()) return;
     const float w = ScreenWidth(), h = ScreenHeight();
-    const int me = match_.localPlayer;
-    for (const SpaceSkirmish& k : match_.spaceSkirmishes) {
-        if (k.a != me && k.b != me && !match_.TroopsSee(k.pos, me)) continue;
+    const int me = view_.localPlayer;
+    for (const SpaceSkirmish& k : Rules().spaceSkirmishes) {
+        if (k.a != me && k.b != me && !Rules().TroopsSee(k.pos, me)) continue;
         glm::vec2 s;
         if (!controls_.ScreenOf({k.pos.x, 0, k.pos.z}, s) || s.x < 0 || s.y < 0 || s.x > w || s.y > h) continue;
         const Rect r{s.x - 77, h - s.y - 42, 154, 34};
@@ -492,9 +493,9 @@ void MatchHud::DrawInterceptions(Gui& gui) {
 }
 
 void MatchHud::DrawCannonTargets(Gui& gui) {
-    if (!match_.running || !match_.cannonSource || !controls_.mobileSkillPlaced) return;
+    if (!Rules().running || !view_.cannonSource || !controls_.mobileSkillPlaced) return;
     const Planet* target = controls_.mobileSkillTarget;
-    if (!target || !match_.CanCannonTarget(match_.cannonSource, target)) return;
+    if (!target || !Rules().CanCannonTarget(view_.cannonSource, target)) return;
     DrawSelectionHalo(gui, *target, {1, 0.75f, 0.2f, 0.8f});
 }
 

@@ -19,7 +19,8 @@ class Settings;
 // What the HUD asks of the game around it. Every hook may stay empty: the HUD then draws
 // without that piece (no portrait, no music button, ...).
 struct MatchHudHooks {
-    // A front-end screen (main menu, lobby, results) is drawn instead of the match HUD.
+    // A front-end screen (main menu, lobby, results) is drawn instead of the match HUD; without
+    // the hook none is.
     std::function<bool()> frontEndOpen;
     // The commander portrait of a player row.
     std::function<void(const Rect&, int owner)> drawPortrait;
@@ -44,12 +45,14 @@ struct MatchHudHooks {
 // hint line with cancel and "UŻYJ", the skill bar with cooldown dials, the skill area marker,
 // the defence panel, the player list, the navigation buttons, the objective, the mother alarm,
 // the reconnect notice, interception badges, the cannon target marker and the pause menu.
-// It keeps no match state of its own: each pass is drawn from the match and the controls.
+// It keeps no match state of its own: each pass is drawn from the local player's view of the
+// match and from the controls.
 class MatchHud {
 public:
-    MatchHud(Match& match, MapControls& controls) : match_(match), controls_(controls) {}
+    MatchHud(MatchView& view, MapControls& controls) : view_(view), controls_(controls) {}
 
     bool touchScheme = false;    // wording for fingers, no key digits, the vibration switch
+    std::string playerName = "Gracz";  // the local player's name in the player list (his nick)
     HudText::Objective objective;  // online modes: filled by the mirror
     MatchHudHooks hooks;
 
@@ -150,7 +153,12 @@ private:
     void NotePixels(const char* kind, const Rect& pixels, int planet, int value, Color color, float fill = 0,
                     std::string text = {});
 
-    Match& match_;
+    Match& Rules() const { return view_.match; }
+    // The status line in the outcome's look: the match has ended and the local player won, or lost.
+    bool Won() const;
+    bool Lost() const;
+
+    MatchView& view_;
     MapControls& controls_;
     std::vector<Element> elements_;
     float screenWidth_ = 800, screenHeight_ = 450;

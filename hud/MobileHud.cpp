@@ -39,12 +39,12 @@ std::string MatchHud::MobileSkillHint() const {
 }
 
 std::string MatchHud::HintText() const {
-    const Planet* s = match_.selected;
-    const int me = match_.localPlayer;
-    if (s && match_.time < s->empBlockedUntil[me])
-        return "EMP · wysyłanie zablokowane jeszcze przez " + std::to_string(int(std::ceil(s->empBlockedUntil[me] - match_.time))) + " s";
+    const Planet* s = view_.selected;
+    const int me = view_.localPlayer;
+    if (s && Rules().time < s->empBlockedUntil[me])
+        return "EMP · wysyłanie zablokowane jeszcze przez " + std::to_string(int(std::ceil(s->empBlockedUntil[me] - Rules().time))) + " s";
     if (s)
-        return std::to_string(match_.AvailableTroops(*s, me)) +
+        return std::to_string(Rules().AvailableTroops(*s, me)) +
                (touchScheme ? " statków · dotknij celu: 50% · drugi raz: reszta" : " statków · kliknij cel: 50% · drugi raz: reszta");
     if (controls_.MobileArmedSkillSource()) return MobileSkillHint();
     if (controls_.mobileOrderSource && Now() <= controls_.mobileOrderUntil)
@@ -75,8 +75,8 @@ void MatchHud::DrawOrderControls(Gui& gui) {
 // ---- Skill bar and marker ----------------------------------------------------------------------
 
 void MatchHud::DrawMobileSkill(Gui& gui, const Rect& r, int kind) {
-    Planet* s = match_.SkillSource(kind);
-    const bool enabled = s && s->cooldown <= 0 && (!match_.training || match_.training->AllowsSkill(kind));
+    Planet* s = view_.SkillSource(kind);
+    const bool enabled = s && s->cooldown <= 0 && (!Rules().training || Rules().training->AllowsSkill(kind));
     const Planet* armedSource = controls_.MobileArmedSkillSource();
     const bool armed = s && s == armedSource;
     const Color tint = armed ? VexMenuUi::Gold : enabled ? VexMenuUi::Cyan : kDimSkill;
@@ -86,7 +86,7 @@ void MatchHud::DrawMobileSkill(Gui& gui, const Rect& r, int kind) {
     float dial = 0;
     if (s && s->cooldown > 0) {
         // The engineer's skills come back sooner, so his dial runs over a shorter cycle.
-        const float duration = match_.CommanderFor(s->owner) == 2 ? 18.0f : 20.0f;
+        const float duration = view_.CommanderFor(s->owner) == 2 ? 18.0f : 20.0f;
         VexMenuUi::Cooldown(gui, {r.x + 5, r.y + 2, r.width - 10, r.height - 4}, s->cooldown, duration, 11);
         dial = float(VexMenuUi::CooldownStep(s->cooldown, duration));
     }
@@ -142,10 +142,10 @@ void MatchHud::DrawMobilePlayers(Gui& gui) {
     int a = 0;
     for (int o = 1; o <= kMaxPlayers; ++o) {
         bool exists = false;
-        if (match_.onlineMatch) {
-            for (const MatchPlayer& p : match_.onlinePlayers) exists |= p.id == o;
+        if (view_.online) {
+            for (const RosterEntry& p : view_.roster) exists |= p.id == o;
         } else {
-            exists = o <= match_.botCount + 1;
+            exists = o <= Rules().botCount + 1;
         }
         if (!exists) continue;
         DrawHudPlayerRow(gui, {r.x, r.y + 21 + 23 * float(a), r.width, 23}, o, 13);
@@ -154,14 +154,14 @@ void MatchHud::DrawMobilePlayers(Gui& gui) {
 }
 
 void MatchHud::DrawHudPlayerRow(Gui& gui, const Rect& r, int owner, int fontSize) {
-    const bool alive = match_.alive[std::clamp(owner, 0, kMaxPlayers)];
+    const bool alive = Rules().alive[std::clamp(owner, 0, kMaxPlayers)];
     const Color c = alive ? PlayerColor(owner) : VexMenuUi::Muted;
-    if (owner == match_.localPlayer) VexMenuUi::Fill(gui, {r.x + 4, r.y + 2, r.width - 8, r.height - 4}, {0.12f, 0.3f, 0.4f, 0.22f});
+    if (owner == view_.localPlayer) VexMenuUi::Fill(gui, {r.x + 4, r.y + 2, r.width - 8, r.height - 4}, {0.12f, 0.3f, 0.4f, 0.22f});
     VexMenuUi::Fill(gui, {r.x + 10, r.y + r.height / 2 - 4, 3, 8}, c);
     if (hooks.drawPortrait) hooks.drawPortrait({r.x + 18, r.y + 2, (r.height - 4) * 0.75f, r.height - 4}, owner);
-    const std::string name = HudText::PlayerName(match_, owner);
+    const std::string name = HudText::PlayerName(view_, playerName, owner);
     VexMenuUi::Fit(gui, {r.x + 39, r.y, r.width - 105, r.height}, name, fontSize, c, true, TextAnchor::MiddleLeft);
-    const std::string total = alive ? std::to_string(match_.TotalShips(owner)) : "—";
+    const std::string total = alive ? std::to_string(view_.TotalShips(owner)) : "—";
     VexMenuUi::Fit(gui, {r.x + r.width - 62, r.y, 48, r.height}, total, fontSize, VexMenuUi::Ink, true, TextAnchor::MiddleRight);
     Note("player", r, 0, owner, c, alive ? 1.0f : 0.0f, name + " | " + total);
 }

@@ -16,6 +16,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "common/Utf8.h"
 #include "engine/json/JsonCodec.h"
 #include "online/NetProtocol.h"
 
@@ -45,12 +46,6 @@ bool HeadNumber(std::string_view head, std::string_view key, double& out) {
     const char* begin = head.data() + at + key.size();
     const auto [end, ec] = std::from_chars(begin, head.data() + head.size(), out);
     return ec == std::errc() && end != begin;
-}
-
-size_t CountChars(std::string_view text) {
-    size_t n = 0;
-    for (unsigned char ch : text) n += (ch & 0xC0) != 0x80;
-    return n;
 }
 
 }  // namespace
@@ -187,7 +182,7 @@ private:
     }
 
     void OnState(std::string_view text, double now) {
-        if (text.size() > NetProtocol::MaxMessageChars && CountChars(text) > NetProtocol::MaxMessageChars) {
+        if (text.size() > NetProtocol::MaxMessageChars && CountCodePoints(text) > NetProtocol::MaxMessageChars) {
             ++w_.stats.badMessages;
             ++w_.stats.errorTexts["state over the limit"];
         }

@@ -111,15 +111,6 @@ struct SpaceSkirmish {
     int32_t groupB = -1;  // index of side b's route group
 };
 
-// A shown defence link between two linked planets of the local player's side.
-struct DefenseRoute {
-    Planet* a = nullptr;
-    Planet* b = nullptr;
-    bool active = false;
-    float opacity = 0, emphasis = 0, phase = 0;
-    Color color;
-};
-
 // A cannon salvo in flight: three shells leave 0.22 s apart and fly at 7 units per second over
 // the distance between the two planets' centres. The damage lands when a shell arrives, so the
 // flight is rule state, advanced by the tick; the visual salvo follows it.

@@ -1,12 +1,25 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "match/GameMode.h"
 #include "online/NetCommand.h"
 #include "online/NetMessage.h"
 
 namespace vex {
+
+// The words of a command as the program knows them. A word is read into its enum once, where a
+// command arrives, and everything behind that point switches on the enum.
+enum class CommandType : uint8_t { Join, Leave, Command, Ready, Team, Bot, Rematch };
+// How a "join" finds its room: a public room of the mode, a new private one, or one by its code.
+enum class JoinMode : uint8_t { Quick, Create, Code };
+// What a "command" asks of the match: an order or one of the four skills.
+enum class OrderAction : uint8_t { Send, Cannon, Shield, Emp, Scan };
+// What a "bot" asks of a private room's host.
+enum class BotSeatAction : uint8_t { Add, Remove };
 
 // Limits and helpers both ends of the match connection share.
 namespace NetProtocol {
@@ -25,6 +38,17 @@ inline std::string GameModeOf(const NetMessage& m) { return m.gameMode.empty() ?
 
 // The four modes a room can be made for.
 bool IsGameMode(std::string_view mode);
+
+// A command's words read into their enums; nothing for a word the protocol does not have.
+std::optional<CommandType> ReadCommandType(std::string_view word);
+std::optional<JoinMode> ReadJoinMode(std::string_view word);
+std::optional<OrderAction> ReadOrderAction(std::string_view word);
+std::optional<BotSeatAction> ReadBotSeatAction(std::string_view word);
+// The wire's word for each.
+const char* Word(CommandType type);
+const char* Word(JoinMode mode);
+const char* Word(OrderAction action);
+const char* Word(BotSeatAction action);
 
 std::string Encode(const NetCommand& command);
 std::string Encode(const NetMessage& message);

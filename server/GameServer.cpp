@@ -2,8 +2,8 @@
 #include "server/GameServer.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "common/Utf8.h"
 #include "engine/crypto/RandomId.h"
 #include "online/NetProtocol.h"
 
@@ -13,47 +13,6 @@ namespace {
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr size_t kMaxNameChars = 24;
 constexpr int kMaxStepsPerAdvance = 90;  // a stalled server catches up three seconds at most
-
-size_t CountChars(std::string_view text) {
-    size_t n = 0;
-    for (unsigned char ch : text)
-        if ((ch & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// Decodes one UTF-8 sequence at text[i]; 0 for a broken one (which is then skipped).
-uint32_t NextCodePoint(std::string_view text, size_t& i) {
-    const auto b = static_cast<unsigned char>(text[i++]);
-    if (b < 0x80) return b;
-    int extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-    if (extra < 0) return 0;
-    uint32_t cp = b & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    }
-    const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool IsControl(uint32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || (cp >= 0x200B && cp <= 0x200F) ||
@@ -67,8 +26,11 @@ bool IsSpace(uint32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (c
 std::string CleanName(std::string_view raw) {
     std::vector<uint32_t> cps;
     for (size_t i = 0; i < raw.size();) {
-        const uint32_t cp = NextCodePoint(raw, i);
-        if (cp != 0 && !IsControl(cp)) cps.push_back(IsSpace(cp) ? ' ' : cp);
+        const size_t start = i;
+        const uint32_t cp = DecodeUtf8(raw, i);
+        // A broken byte is dropped (a real U+FFFD is three bytes long and stays).
+        const bool broken = cp == kReplacementCodePoint && i - start == 1;
+        if (!broken && !IsControl(cp)) cps.push_back(IsSpace(cp) ? ' ' : cp);
     }
     size_t begin = 0, end = cps.size();
     while (begin < end && cps[begin] == ' ') ++begin;
@@ -95,20 +57,23 @@ GameServer::GameServer(const ServerSettings& settings, ServerOutput& out, Ticket
 GameServer::~GameServer() = default;
 
 const MatchRunner* GameServer::MatchOf(const std::string& code) const {
+    thread_.Check("GameServer::MatchOf");
     auto it = rooms_.find(code);
     return it == rooms_.end() ? nullptr : it->second->match.get();
 }
 
 void GameServer::Connected(ConnectionId id, double now) {
+    thread_.Check("GameServer::Connected");
     connections_[id];
     if (lastNow_ < 0) lastNow_ = now;
 }
 
 void GameServer::Received(ConnectionId id, std::string_view text, double now) {
+    thread_.Check("GameServer::Received");
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
     Connection& c = it->second;
-    if (CountChars(text) > NetProtocol::MaxCommandChars) {
+    if (CountCodePoints(text) > NetProtocol::MaxCommandChars) {
         // Nothing a client sends is this long: whoever sends it is not our client.
         out_.Close(id);
         Disconnected(id, now);
@@ -125,11 +90,12 @@ void GameServer::Received(ConnectionId id, std::string_view text, double now) {
     }
     c.recent.push_back(now);
     NetCommand cmd;
-    if (!NetProtocol::Decode(text, cmd)) {
+    const std::optional<CommandType> type = NetProtocol::Decode(text, cmd) ? NetProtocol::ReadCommandType(cmd.type) : std::nullopt;
+    if (!type) {
         SendError(id, ServerText::Malformed);
         return;
     }
-    Handle(id, c, cmd, now);
+    Handle(id, c, *type, cmd, now);
 }
 
 void GameServer::SendError(ConnectionId id, const std::string& message, const std::string& code) {
@@ -152,76 +118,81 @@ GameServer::Seat* GameServer::SeatOf(Room& room, int32_t number) {
     return nullptr;
 }
 
-void GameServer::Handle(ConnectionId id, Connection& c, const NetCommand& cmd, double now) {
-    if (cmd.type == "join") {
+void GameServer::Handle(ConnectionId id, Connection& c, CommandType type, const NetCommand& cmd, double now) {
+    if (type == CommandType::Join) {
         if (RoomOf(c)) return SendError(id, ServerText::AlreadyIn);
         if (!cmd.token.empty()) return Resume(id, c, cmd.token, now);
         return Join(id, c, cmd, now);
     }
-    if (cmd.type == "leave") return Leave(id, c, now);
+    if (type == CommandType::Leave) return Leave(id, c, now);
     Room* room = RoomOf(c);
     Seat* seat = room ? SeatOf(*room, c.player) : nullptr;
-    if (!room || !seat) {
-        if (cmd.type == "command" || cmd.type == "ready" || cmd.type == "team" || cmd.type == "bot" ||
-            cmd.type == "rematch")
-            return SendError(id, ServerText::NotInRoom);
-        return SendError(id, ServerText::Malformed);
-    }
+    if (!room || !seat) return SendError(id, ServerText::NotInRoom);
     const bool waiting = !room->match;
     const bool host = room->host == seat->number;
-    if (cmd.type == "command") {
-        // A command that does not fit what the player may do changes nothing and says nothing:
-        // the next snapshot shows the truth.
-        if (room->match && !seat->inLobby) room->match->Command(seat->number, cmd);
-        return;
-    }
-    if (cmd.type == "ready") {
-        if (!waiting) return SendError(id, ServerText::NotNow);
-        seat->ready = cmd.ready;
-        UpdateTimers(*room);
-        return SendLobby(*room);
-    }
-    if (cmd.type == "team") {
-        if (!room->isPrivate || !host) return SendError(id, ServerText::HostOnly);
-        Seat* target = SeatOf(*room, cmd.target);
-        if (!waiting || room->gameMode != "2v2" || !target) return SendError(id, ServerText::NotNow);
-        const int32_t other = target->team == 1 ? 2 : 1;
-        const auto inOther = std::count_if(room->seats.begin(), room->seats.end(),
-                                           [&](const Seat& s) { return s.team == other; });
-        if (inOther >= 2) return SendError(id, ServerText::NotNow);
-        target->team = other;
-        UpdateTimers(*room);
-        return SendLobby(*room);
-    }
-    if (cmd.type == "bot") {
-        if (!room->isPrivate || !host) return SendError(id, ServerText::HostOnly);
-        if (!waiting) return SendError(id, ServerText::NotNow);
-        if (cmd.action == "add") {
-            if (static_cast<int32_t>(room->seats.size()) >= Match::ModeCapacity(room->gameMode))
-                return SendError(id, ServerText::RoomFull);
-            AddSeat(*room, true, "", 0);
-        } else if (cmd.action == "remove") {
+    switch (type) {
+        case CommandType::Command:
+            // A command that does not fit what the player may do changes nothing and says
+            // nothing: the next snapshot shows the truth.
+            if (room->match && !seat->inLobby) room->match->Command(seat->number, cmd);
+            return;
+        case CommandType::Ready:
+            if (!waiting) return SendError(id, ServerText::NotNow);
+            seat->ready = cmd.ready;
+            UpdateTimers(*room);
+            return SendLobby(*room);
+        case CommandType::Team: {
+            if (!room->isPrivate || !host) return SendError(id, ServerText::HostOnly);
             Seat* target = SeatOf(*room, cmd.target);
-            if (!target || !target->bot) return SendError(id, ServerText::NotNow);
-            RemoveSeat(*room, cmd.target);
-        } else {
-            return SendError(id, ServerText::Malformed);
+            if (!waiting || room->gameMode != GameMode::Teams2v2 || !target) return SendError(id, ServerText::NotNow);
+            const int32_t other = target->team == 1 ? 2 : 1;
+            const auto inOther = std::count_if(room->seats.begin(), room->seats.end(),
+                                               [&](const Seat& s) { return s.team == other; });
+            if (inOther >= 2) return SendError(id, ServerText::NotNow);
+            target->team = other;
+            UpdateTimers(*room);
+            return SendLobby(*room);
         }
-        UpdateTimers(*room);
-        return SendLobby(*room);
+        case CommandType::Bot:
+            if (!room->isPrivate || !host) return SendError(id, ServerText::HostOnly);
+            return HandleBot(id, *room, cmd);
+        case CommandType::Rematch: return HandleRematch(id, *room, *seat);
+        case CommandType::Join:
+        case CommandType::Leave: break;
     }
-    if (cmd.type == "rematch") {
-        if (waiting) return SendLobbyTo(*room, *seat);
-        if (!room->match->Done() || seat->inLobby) return SendError(id, ServerText::NotNow);
-        seat->inLobby = true;
-        seat->ready = false;
-        bool everyone = true;
-        for (const Seat& s : room->seats)
-            if (!s.bot && !s.gone && s.connection != 0 && !s.inLobby) everyone = false;
-        if (everyone) return EndMatch(*room);
-        return SendLobbyTo(*room, *seat);
+}
+
+void GameServer::HandleBot(ConnectionId id, Room& room, const NetCommand& cmd) {
+    if (room.match) return SendError(id, ServerText::NotNow);
+    const std::optional<BotSeatAction> action = NetProtocol::ReadBotSeatAction(cmd.action);
+    if (!action) return SendError(id, ServerText::Malformed);
+    switch (*action) {
+        case BotSeatAction::Add:
+            if (static_cast<int32_t>(room.seats.size()) >= ModeCapacity(room.gameMode))
+                return SendError(id, ServerText::RoomFull);
+            AddSeat(room, true, "", 0);
+            break;
+        case BotSeatAction::Remove: {
+            Seat* target = SeatOf(room, cmd.target);
+            if (!target || !target->bot) return SendError(id, ServerText::NotNow);
+            RemoveSeat(room, cmd.target);
+            break;
+        }
     }
-    SendError(id, ServerText::Malformed);
+    UpdateTimers(room);
+    SendLobby(room);
+}
+
+void GameServer::HandleRematch(ConnectionId id, Room& room, Seat& seat) {
+    if (!room.match) return SendLobbyTo(room, seat);
+    if (!room.match->Done() || seat.inLobby) return SendError(id, ServerText::NotNow);
+    seat.inLobby = true;
+    seat.ready = false;
+    bool everyone = true;
+    for (const Seat& s : room.seats)
+        if (!s.bot && !s.gone && s.connection != 0 && !s.inLobby) everyone = false;
+    if (everyone) return EndMatch(room);
+    SendLobbyTo(room, seat);
 }
 
 void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, double now) {
@@ -229,13 +200,17 @@ void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, dou
         std::string account;
         if (!tickets_.Redeem(cmd.authTicket, account)) return SendError(id, ServerText::Ticket);
     }
-    if (cmd.mode != "quick" && cmd.mode != "create" && cmd.mode != "code") return SendError(id, ServerText::UnknownJoin);
-    const bool modeGiven = !(cmd.mode == "code" && cmd.gameMode.empty());
-    if (modeGiven && !NetProtocol::IsGameMode(cmd.gameMode)) return SendError(id, ServerText::UnknownMode);
+    // The words are read here, once: behind this point a join knows its way and its mode.
+    const std::optional<JoinMode> way = NetProtocol::ReadJoinMode(cmd.mode);
+    if (!way) return SendError(id, ServerText::UnknownJoin);
+    const std::optional<GameMode> mode = GameModeFromWord(cmd.gameMode);
+    // A join by code may leave the mode out: the room has one.
+    const bool modeGiven = !(*way == JoinMode::Code && cmd.gameMode.empty());
+    if (modeGiven && !mode) return SendError(id, ServerText::UnknownMode);
 
     auto canTake = [](const Room& r) {
         if (r.match) return false;
-        const bool free = static_cast<int32_t>(r.seats.size()) < Match::ModeCapacity(r.gameMode);
+        const bool free = static_cast<int32_t>(r.seats.size()) < ModeCapacity(r.gameMode);
         const bool bots = !r.isPrivate && std::any_of(r.seats.begin(), r.seats.end(), [](const Seat& s) { return s.bot; });
         return free || bots;
     };
@@ -243,33 +218,38 @@ void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, dou
         return std::count_if(r.seats.begin(), r.seats.end(), [](const Seat& s) { return !s.bot && !s.gone; });
     };
     Room* room = nullptr;
-    if (cmd.mode == "code") {
-        std::string code = cmd.code;
-        code.erase(0, std::min(code.find_first_not_of(" \t"), code.size()));
-        code.erase(code.find_last_not_of(" \t") + 1);
-        std::transform(code.begin(), code.end(), code.begin(), [](unsigned char ch) { return std::toupper(ch); });
-        auto it = rooms_.find(code);
-        if (it == rooms_.end()) return SendError(id, ServerText::NoRoom);
-        room = it->second.get();
-        if (room->match) return SendError(id, ServerText::RoomPlaying);
-        if (!canTake(*room)) return SendError(id, ServerText::RoomFull);
-    } else if (cmd.mode == "quick") {
-        for (auto& [code, r] : rooms_)
-            if (!r->isPrivate && r->gameMode == cmd.gameMode && canTake(*r) && (!room || humans(*r) > humans(*room)))
-                room = r.get();
+    switch (*way) {
+        case JoinMode::Code: {
+            std::string code = cmd.code;
+            code.erase(0, std::min(code.find_first_not_of(" \t"), code.size()));
+            code.erase(code.find_last_not_of(" \t") + 1);
+            std::transform(code.begin(), code.end(), code.begin(), [](unsigned char ch) { return std::toupper(ch); });
+            auto it = rooms_.find(code);
+            if (it == rooms_.end()) return SendError(id, ServerText::NoRoom);
+            room = it->second.get();
+            if (room->match) return SendError(id, ServerText::RoomPlaying);
+            if (!canTake(*room)) return SendError(id, ServerText::RoomFull);
+            break;
+        }
+        case JoinMode::Quick:
+            for (auto& [code, r] : rooms_)
+                if (!r->isPrivate && r->gameMode == *mode && canTake(*r) && (!room || humans(*r) > humans(*room)))
+                    room = r.get();
+            break;
+        case JoinMode::Create: break;
     }
     if (!room) {
         auto fresh = std::make_unique<Room>();
         do fresh->code = NewRoomCode();
         while (!fresh->code.empty() && rooms_.count(fresh->code));
         if (fresh->code.empty()) return SendError(id, ServerText::NotNow);
-        fresh->gameMode = cmd.gameMode;
-        fresh->isPrivate = cmd.mode == "create";
+        fresh->gameMode = *mode;  // given: only a join by code finds an existing room
+        fresh->isPrivate = *way == JoinMode::Create;
         room = fresh.get();
         rooms_[fresh->code] = std::move(fresh);
     }
     // A full public room gives a bot's seat to the newcomer.
-    if (static_cast<int32_t>(room->seats.size()) >= Match::ModeCapacity(room->gameMode))
+    if (static_cast<int32_t>(room->seats.size()) >= ModeCapacity(room->gameMode))
         for (size_t i = room->seats.size(); i-- > 0;)
             if (room->seats[i].bot) {
                 RemoveSeat(*room, room->seats[i].number);
@@ -348,6 +328,7 @@ void GameServer::Leave(ConnectionId id, Connection& c, double now) {
 }
 
 void GameServer::Disconnected(ConnectionId id, double now) {
+    thread_.Check("GameServer::Disconnected");
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
     Room* room = RoomOf(it->second);
@@ -368,11 +349,11 @@ GameServer::Seat* GameServer::AddSeat(Room& room, bool bot, const std::string& n
     s.ready = bot;
     s.name = bot ? "Bot " + std::to_string(number) : name;
     s.commander = bot ? (number - 1) % 4 : commander;
-    if (room.gameMode == "2v2") {
+    if (room.gameMode == GameMode::Teams2v2) {
         const auto ones = std::count_if(room.seats.begin(), room.seats.end(), [](const Seat& x) { return x.team == 1; });
         const auto twos = std::count_if(room.seats.begin(), room.seats.end(), [](const Seat& x) { return x.team == 2; });
         s.team = ones <= twos ? 1 : 2;
-    } else if (room.gameMode == "invasion") {
+    } else if (room.gameMode == GameMode::Invasion) {
         s.team = 1;
     }
     room.seats.push_back(std::move(s));
@@ -409,30 +390,27 @@ bool GameServer::StartCondition(const Room& room) const {
         if (s.team == 2) ++team2;
     }
     if (humans == 0) return false;
-    if (room.gameMode == "2v2") return team1 >= 2 && team2 >= 2;
-    if (room.gameMode == "invasion") return team1 >= 1;
+    switch (room.gameMode) {
+        case GameMode::Teams2v2: return team1 >= 2 && team2 >= 2;
+        case GameMode::Invasion: return team1 >= 1;
+        case GameMode::Ffa:
+        case GameMode::Domination: break;
+    }
     return room.seats.size() >= 2;
 }
 
 void GameServer::UpdateTimers(Room& room) {
     if (room.match) {
-        room.countdownEnd = room.autoFillEnd = -1;
+        room.start.Stop();
+        room.autoFill.Stop();
         return;
     }
-    if (StartCondition(room)) {
-        if (room.countdownEnd < 0) room.countdownEnd = roomClock_ + StartCountdown;
-    } else {
-        room.countdownEnd = -1;
-    }
+    room.start.Keep(StartCondition(room), roomClock_, StartCountdown);
     int32_t humans = 0, bots = 0;
     for (const Seat& s : room.seats) (s.bot ? bots : humans) += 1;
     const bool fill = !room.isPrivate && humans > 0 && bots < MaxPublicBots &&
-                      static_cast<int32_t>(room.seats.size()) < Match::ModeCapacity(room.gameMode);
-    if (fill) {
-        if (room.autoFillEnd < 0) room.autoFillEnd = roomClock_ + AutoFillDelay;
-    } else {
-        room.autoFillEnd = -1;
-    }
+                      static_cast<int32_t>(room.seats.size()) < ModeCapacity(room.gameMode);
+    room.autoFill.Keep(fill, roomClock_, AutoFillDelay);
 }
 
 std::vector<NetPlayer> GameServer::Players(const Room& room) const {
@@ -450,7 +428,7 @@ std::vector<NetPlayer> GameServer::Players(const Room& room) const {
         list.push_back(std::move(p));
     }
     std::sort(list.begin(), list.end(), [](const NetPlayer& a, const NetPlayer& b) { return a.id < b.id; });
-    if (room.match && room.gameMode == "invasion") {
+    if (room.match && room.gameMode == GameMode::Invasion) {
         NetPlayer inv;
         inv.id = MatchRunner::Invaders;
         inv.commander = -1;
@@ -467,7 +445,7 @@ void GameServer::Welcome(Room& room, Seat& seat) {
     m.type = "welcome";
     m.token = seat.token;
     m.self = seat.number;
-    m.gameMode = room.gameMode;
+    m.gameMode = GameModeWord(room.gameMode);
     out_.Send(seat.connection, NetProtocol::Encode(m));
 }
 
@@ -476,19 +454,19 @@ void GameServer::SendLobbyTo(Room& room, Seat& seat) {
     NetMessage m;
     m.type = "lobby";
     m.room = room.code;
-    m.gameMode = room.gameMode;
+    m.gameMode = GameModeWord(room.gameMode);
     m.self = seat.number;
     m.host = room.host;
     m.privateRoom = room.isPrivate;
-    m.countdown = room.countdownEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.countdownEnd - roomClock_));
-    m.autoFillCountdown = room.autoFillEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.autoFillEnd - roomClock_));
+    m.countdown = StartSeconds(room);
+    m.autoFillCountdown = AutoFillSeconds(room);
     m.players = Players(room);
     out_.Send(seat.connection, NetProtocol::Encode(m));
 }
 
 void GameServer::SendLobby(Room& room) {
-    room.sentCountdown = room.countdownEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.countdownEnd - roomClock_));
-    room.sentAutoFill = room.autoFillEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.autoFillEnd - roomClock_));
+    room.sentCountdown = StartSeconds(room);
+    room.sentAutoFill = AutoFillSeconds(room);
     for (Seat& s : room.seats) SendLobbyTo(room, s);
 }
 
@@ -514,15 +492,16 @@ void GameServer::StartMatch(Room& room) {
     if (seed == 0 && !RandomBytes(&seed, sizeof seed)) seed = static_cast<uint32_t>(roomClock_ * 1000.0);
     room.match = std::make_unique<MatchRunner>(room.gameMode, seats, seed);
     room.matchClock = roomClock_;
-    room.doneAt = -1;
+    room.ended.Stop();
     room.nextSnapshot = 0;
-    room.countdownEnd = room.autoFillEnd = -1;
+    room.start.Stop();
+    room.autoFill.Stop();
     for (Seat& s : room.seats) s.inLobby = false;
 }
 
 void GameServer::EndMatch(Room& room) {
     room.match.reset();
-    room.doneAt = -1;
+    room.ended.Stop();
     // Players who did not ask for a rematch are done with this room; so are the bots that
     // filled a public room (the next match fills it afresh).
     for (size_t i = room.seats.size(); i-- > 0;) {
@@ -575,23 +554,21 @@ void GameServer::DropExpired(Room& room, double now) {
 void GameServer::AdvanceRoom(Room& room, double now) {
     DropExpired(room, now);
     if (!room.match) {
-        if (room.autoFillEnd >= 0 && roomClock_ >= room.autoFillEnd) {
+        if (room.autoFill.Due(roomClock_)) {
             int32_t bots = 0;
             for (const Seat& s : room.seats) bots += s.bot ? 1 : 0;
-            while (bots < MaxPublicBots && static_cast<int32_t>(room.seats.size()) < Match::ModeCapacity(room.gameMode)) {
+            while (bots < MaxPublicBots && static_cast<int32_t>(room.seats.size()) < ModeCapacity(room.gameMode)) {
                 AddSeat(room, true, "", 0);
                 ++bots;
             }
-            room.autoFillEnd = -1;
+            room.autoFill.Stop();
             UpdateTimers(room);
             SendLobby(room);
         }
-        if (room.countdownEnd >= 0 && roomClock_ >= room.countdownEnd) {
+        if (room.start.Due(roomClock_)) {
             StartMatch(room);
         } else {
-            const int32_t cd = room.countdownEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.countdownEnd - roomClock_));
-            const int32_t af = room.autoFillEnd < 0 ? -1 : static_cast<int32_t>(std::ceil(room.autoFillEnd - roomClock_));
-            if (cd != room.sentCountdown || af != room.sentAutoFill) SendLobby(room);
+            if (StartSeconds(room) != room.sentCountdown || AutoFillSeconds(room) != room.sentAutoFill) SendLobby(room);
             return;
         }
     }
@@ -608,7 +585,7 @@ void GameServer::AdvanceRoom(Room& room, double now) {
             break;
         }
     }
-    if (match.Done() && room.doneAt < 0) room.doneAt = now;
+    room.ended.Keep(match.Done(), now, EndedSnapshots);
     if (now >= room.nextSnapshot) {
         room.nextSnapshot = std::max(room.nextSnapshot + 1.0 / settings_.snapshotRate, now);
         if (room.nextSnapshot > now + 1.0 / settings_.snapshotRate) room.nextSnapshot = now + 1.0 / settings_.snapshotRate;
@@ -616,10 +593,11 @@ void GameServer::AdvanceRoom(Room& room, double now) {
         const std::vector<NetPlayer> players = Players(room);
         for (Seat& s : room.seats) SendState(room, s, players);
     }
-    if (room.doneAt >= 0 && now - room.doneAt >= EndedSnapshots) EndMatch(room);
+    if (room.ended.Due(now)) EndMatch(room);
 }
 
 void GameServer::Advance(double now) {
+    thread_.Check("GameServer::Advance");
     if (lastNow_ < 0) lastNow_ = now;
     roomClock_ += std::max(0.0, now - lastNow_) * settings_.timeScale;
     lastNow_ = now;

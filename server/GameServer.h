@@ -7,10 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "match/GameMode.h"
 #include "online/NetCommand.h"
 #include "online/NetMessage.h"
+#include "online/NetProtocol.h"
+#include "server/Countdown.h"
 #include "server/MatchRunner.h"
 #include "server/ServerSettings.h"
+#include "server/ThreadOwner.h"
 #include "server/TicketCheck.h"
 
 namespace vex {
@@ -51,8 +55,15 @@ std::string CleanName(std::string_view raw);
 // A room code: 6 characters from the alphabet without look-alike letters and digits.
 std::string NewRoomCode();
 
-// Rooms, seats, countdowns, matches and snapshots. Single-threaded: the transport calls it from
-// one strand, with the current time in seconds (any steady clock).
+// Rooms, seats, countdowns, matches and snapshots, with the current time in seconds (any
+// steady clock) passed in.
+//
+// Threads: one thread owns every room, seat, connection record and match. It is the thread that
+// first calls an entry point (Connected, Received, Disconnected, Advance, MatchOf): in the
+// server, the thread running WebSocketServer::Run, where the game strand's handlers execute;
+// in a test, the test's own thread. Those entry points check it and stop the program when
+// called from any other thread. Nothing here locks: the transport posts every call to that
+// thread.
 class GameServer {
 public:
     static constexpr int32_t MaxCommandsPerSecond = 20;
@@ -91,15 +102,15 @@ private:
     };
     struct Room {
         std::string code;
-        std::string gameMode;
+        GameMode gameMode = GameMode::Ffa;
         bool isPrivate = false;
         std::vector<Seat> seats;  // join order
         int32_t host = 0;
-        double countdownEnd = -1, autoFillEnd = -1;  // room clock
+        Countdown start, autoFill;  // room clock
         int32_t sentCountdown = -2, sentAutoFill = -2;
         std::unique_ptr<MatchRunner> match;
         double matchClock = 0;  // room clock the match has been stepped to
-        double doneAt = -1;     // real time the match ended
+        Countdown ended;        // real time: how long a finished match is still shown
         double nextSnapshot = 0;
     };
     struct Connection {
@@ -109,7 +120,9 @@ private:
         double lastRateError = -10;
     };
 
-    void Handle(ConnectionId id, Connection& c, const NetCommand& cmd, double now);
+    void Handle(ConnectionId id, Connection& c, CommandType type, const NetCommand& cmd, double now);
+    void HandleBot(ConnectionId id, Room& room, const NetCommand& cmd);
+    void HandleRematch(ConnectionId id, Room& room, Seat& seat);
     void Join(ConnectionId id, Connection& c, const NetCommand& cmd, double now);
     void Resume(ConnectionId id, Connection& c, const std::string& token, double now);
     void Leave(ConnectionId id, Connection& c, double now);
@@ -132,10 +145,13 @@ private:
     void DropExpired(Room& room, double now);
     bool RoomAbandoned(const Room& room) const;
     std::vector<NetPlayer> Players(const Room& room) const;
-    double RoomClock() const { return roomClock_; }
+    // The lobby's two countdowns in whole seconds (-1: not running).
+    int32_t StartSeconds(const Room& room) const { return room.start.SecondsLeft(roomClock_); }
+    int32_t AutoFillSeconds(const Room& room) const { return room.autoFill.SecondsLeft(roomClock_); }
 
     ServerSettings settings_;
     ServerOutput& out_;
+    mutable ThreadOwner thread_;
     TicketCheck& tickets_;
     std::map<ConnectionId, Connection> connections_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;  // by code

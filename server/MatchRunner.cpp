@@ -1,5 +1,6 @@
-// A server-run match. The rules are the same ones a local match runs; what the server adds is
-// who plays each seat, the modes' ends, the invasion waves, and what each player is told.
+// A server-run match. The rules are the same ones a local match runs, stepped the same way;
+// what the server adds is who plays each seat, the modes (ServerMatchMode), which commands a
+// player may give, and what each player is told.
 #include "server/MatchRunner.h"
 
 #include <algorithm>
@@ -8,14 +9,6 @@
 #include "online/NetProtocol.h"
 
 namespace vex {
-
-int32_t InvasionRules::WaveShips(int32_t wave) {
-    // Waves grow with the square of their number: 26, 44, 74, ... 620 ships, 2,510 in all. An
-    // idle mother makes about 960 ships in the five and a half minutes and falls by the middle
-    // waves; a defender who takes and links the planets around it outproduces the growth.
-    return WaveBase + WaveGrowth * wave * wave;
-}
-
 namespace {
 
 int32_t KindOf(const Planet& p) {
@@ -28,25 +21,33 @@ int32_t KindOf(const Planet& p) {
 constexpr double kEventLife = 2.0;
 constexpr float kMapMargin = 12.0f;
 
+std::vector<MatchSeat> BySeatNumber(std::vector<MatchSeat> seats) {
+    std::sort(seats.begin(), seats.end(), [](const MatchSeat& a, const MatchSeat& b) { return a.number < b.number; });
+    return seats;
+}
+
+std::vector<int32_t> SeatNumbers(const std::vector<MatchSeat>& seats) {
+    std::vector<int32_t> numbers;
+    for (const MatchSeat& s : seats) numbers.push_back(s.number);
+    return numbers;
+}
+
 }  // namespace
 
-MatchRunner::MatchRunner(const std::string& gameMode, const std::vector<MatchSeat>& seats, uint32_t seed)
-    : gameMode_(gameMode), seats_(seats) {
-    std::sort(seats_.begin(), seats_.end(), [](const MatchSeat& a, const MatchSeat& b) { return a.number < b.number; });
-    match_.gameMode = gameMode_;
+MatchRunner::MatchRunner(GameMode mode, const std::vector<MatchSeat>& seats, uint32_t seed)
+    : gameMode_(mode), seats_(BySeatNumber(seats)), mode_(mode, SeatNumbers(seats_)) {
     // Every player number may hold planets, so visibility covers all of them.
     match_.botCount = kMaxPlayers - 1;
-    match_.teamAlliances = gameMode_ == "2v2" || gameMode_ == "invasion";
-    for (const MatchSeat& s : seats_) match_.onlinePlayers.push_back({s.number, s.team, s.commander, 0});
-    if (gameMode_ == "invasion") match_.onlinePlayers.push_back({Invaders, 2, -1, 0});
-    match_.ConfigureTeamColors(&match_.onlinePlayers);
+    // The team table decides alliances in the team modes: teammates share defence links,
+    // shields and the cannon's defensive salvo, and see each other's events.
+    for (const MatchSeat& s : seats_) match_.teams.push_back({s.number, s.team, s.commander});
+    if (gameMode_ == GameMode::Invasion) match_.teams.push_back({Invaders, 2, -1});
+    match_.teamAlliances = IsTeamMode(gameMode_);
     LayMap(seed);
-    // Nobody watches through the rules' own eyes: every player gets his own snapshot.
-    match_.localPlayer = -1;
     match_.botPlayers.clear();
     for (const MatchSeat& s : seats_)
         if (s.bot) match_.botPlayers.push_back(s.number);
-    if (gameMode_ == "invasion") match_.botPlayers.push_back(Invaders);
+    if (gameMode_ == GameMode::Invasion) match_.botPlayers.push_back(Invaders);
     for (auto& list : everOwned_) list.assign(match_.planets.size(), 0);
     MarkOwned();  // the first snapshot, sent before any step, already shows the area around home
     match_.events.clear();
@@ -63,22 +64,10 @@ void MatchRunner::LayMap(uint32_t seed) {
             const int32_t owner = n.owner > 0 ? mothers[n.owner - 1] : 0;
             m.AddMapPlanet(n.position, n.size, owner, owner > 0, n.kind, n.ships);
         }
-        if (gameMode_ == "invasion") {
-            // The invaders gather beyond the map's edge, one staging point behind each
-            // defender, and never produce there: every ship they bring comes with a wave.
-            for (size_t i = 0; i < mothers.size(); ++i) {
-                const Vec3 home = m.planets[i]->pos;
-                const float len = std::sqrt(home.x * home.x + home.z * home.z);
-                const Vec3 dir = len > 0.01f ? Vec3{home.x / len, 0, home.z / len} : Vec3{1, 0, 0};
-                Planet* stage = m.AddPlanet(dir * 27.0f, 1.6f, Invaders, false, false, 0);
-                stage->rate = 0;
-                staging_.push_back(stage);
-            }
-            m.alive[Invaders] = true;
-        }
+        mode_.Lay(m);
     });
     for (const MatchSeat& s : seats_) match_.matchCommanders[s.number] = std::clamp(s.commander, 0, 3);
-    if (gameMode_ == "invasion") match_.matchCommanders[Invaders] = -1;
+    if (gameMode_ == GameMode::Invasion) match_.matchCommanders[Invaders] = -1;
     for (auto& p : match_.planets) p->netId = p->localId;
     minX_ = maxX_ = minZ_ = maxZ_ = 0;
     for (auto& p : match_.planets) {
@@ -93,66 +82,20 @@ bool MatchRunner::Alive(int32_t player) const {
     return player >= 1 && player <= kMaxPlayers && match_.alive[player];
 }
 
-int32_t MatchRunner::TeamOf(int32_t player) const {
-    for (const MatchPlayer& p : match_.onlinePlayers)
-        if (p.id == player) return p.team;
-    return 0;
-}
-
 void MatchRunner::HandToBot(int32_t player) {
     if (!match_.IsBot(player)) match_.botPlayers.push_back(player);
 }
 
 void MatchRunner::Advance(float dt) {
-    if (done_) return;
+    if (Done()) return;
     ++steps_;
-    match_.AdvanceTime(dt);
-    WatchBattles();
-    match_.TickSimulation(dt);
-    ReportBattles(dt);
-    match_.RefreshVisibility();
-    botClock_ -= dt;
-    if (botClock_ <= 0) {
-        botClock_ = MatchRules::BotPeriod;
-        std::vector<float> before(match_.planets.size());
-        for (size_t i = 0; i < before.size(); ++i) before[i] = match_.planets[i]->cooldown;
-        match_.Bots();
-        // Bots pulse their EMP planets themselves; the pulse is shown where it was fired from.
-        for (size_t i = 0; i < before.size(); ++i) {
-            const Planet& p = *match_.planets[i];
-            if (p.emp && before[i] <= 0 && p.cooldown > 0) AddEvent("emp", p.owner, 0, p.pos, {}, p.netId);
-        }
-    }
-    if (gameMode_ == "invasion") RunWaves();
+    StepInput in;
+    in.mode = &mode_;
+    StepMatch(match_, dt, in);
     CollectEvents();
+    ForgetOldEvents();
+    TrackScans();
     MarkOwned();
-    CheckEnd(dt);
-}
-
-// The rules tell only their own viewer of fire at a planet; the server has no such viewer, so it
-// notices every planet's combat round itself (the battle clock wrapping, exactly as the tick
-// advances it) and reports each as a "battle", which every snapshot then filters by sight.
-void MatchRunner::WatchBattles() {
-    battleWatch_.resize(match_.planets.size());
-    for (size_t i = 0; i < match_.planets.size(); ++i) {
-        const Planet& p = *match_.planets[i];
-        BattleWatch& w = battleWatch_[i];
-        w.armed = match_.running && !p.attackers.empty() && p.ships > 0;
-        w.clock = p.battleClock;
-        w.attacker = w.armed ? p.attackers.front()->owner : 0;
-        w.defender = p.owner;
-    }
-}
-
-void MatchRunner::ReportBattles(float dt) {
-    for (size_t i = 0; i < match_.planets.size() && i < battleWatch_.size(); ++i) {
-        const BattleWatch& w = battleWatch_[i];
-        if (!w.armed) continue;
-        const float reached = w.clock + dt;
-        const Planet& p = *match_.planets[i];
-        if (reached >= MatchRules::BattlePeriod && p.battleClock == reached - MatchRules::BattlePeriod)
-            AddEvent("battle", w.attacker, w.defender, p.pos, {}, p.netId);
-    }
 }
 
 void MatchRunner::MarkOwned() {
@@ -160,34 +103,9 @@ void MatchRunner::MarkOwned() {
         if (planet->owner >= 1 && planet->owner <= kMaxPlayers) everOwned_[planet->owner][planet->localId - 1] = 1;
 }
 
-void MatchRunner::RunWaves() {
-    if (wave_ >= InvasionRules::WaveLimit) return;
-    const double due = InvasionRules::FirstWave + InvasionRules::WavePeriod * wave_;
-    if (match_.time < due) return;
-    ++wave_;
-    const int32_t ships = InvasionRules::WaveShips(wave_);
-    for (size_t i = 0; i < seats_.size() && i < staging_.size(); ++i) {
-        const int32_t defender = seats_[i].number;
-        if (!Alive(defender)) continue;
-        // Aim at the defender's mother while it stands, else at his biggest planet.
-        Planet* target = nullptr;
-        for (auto& p : match_.planets)
-            if (p->owner == defender && p->mother) target = p.get();
-        if (!target)
-            for (auto& p : match_.planets)
-                if (p->owner == defender && (!target || p->ships > target->ships)) target = p.get();
-        if (!target) continue;
-        Planet* stage = staging_[i];
-        // Ten columns a little apart, so the wave is seen coming and can be met in space.
-        const Vec3 dir = (target->pos - stage->pos).Normalized();
-        const Vec3 side = SideOf(dir);
-        for (int32_t k = 0; k < 10; ++k) {
-            const int32_t part = ships / 10 + (k < ships % 10 ? 1 : 0);
-            if (part <= 0) continue;
-            const Vec3 pos = stage->pos + side * (static_cast<float>(k % 5 - 2) * 0.3f);
-            match_.PlaceFleet(Invaders, stage, target, pos, part, static_cast<float>(k / 5) * 0.6f);
-        }
-    }
+int32_t MatchRunner::NetIdOf(int32_t localId) const {
+    const Planet* p = match_.PlanetById(localId);
+    return p ? p->netId : 0;
 }
 
 void MatchRunner::AddEvent(const char* kind, int32_t owner, int32_t other, Vec3 at, Vec3 to, int32_t target) {
@@ -207,30 +125,36 @@ void MatchRunner::AddEvent(const char* kind, int32_t owner, int32_t other, Vec3 
 }
 
 void MatchRunner::CollectEvents() {
+    // The rules tell everyone everything; each snapshot then keeps what its seat may see.
     for (const MatchEvent& e : match_.events) {
-        // Fire at planets is found by ReportBattles.
-        if (e.kind == MatchEventKind::CannonFired) {
-            const Planet* target = match_.PlanetById(e.other);
-            AddEvent("cannon", e.owner, 0, e.pos, target ? target->pos : e.pos, e.other);
+        switch (e.kind) {
+            case MatchEventKind::BattleFire:
+                AddEvent("battle", e.owner, e.other, e.pos, {}, NetIdOf(e.planet));
+                break;
+            case MatchEventKind::InterceptionFire: AddEvent("intercept", e.owner, e.other, e.pos, {}, 0); break;
+            case MatchEventKind::ScanEffect: AddEvent("scan", e.owner, 0, e.pos, {}, NetIdOf(e.planet)); break;
+            // Shown where the pulse went off, for the EMP planet that fired it.
+            case MatchEventKind::EmpEffect: AddEvent("emp", e.owner, 0, e.pos, {}, NetIdOf(e.planet)); break;
+            case MatchEventKind::CannonFired: {
+                const Planet* target = match_.PlanetById(e.other);
+                AddEvent("cannon", e.owner, 0, e.pos, target ? target->pos : e.pos, target ? target->netId : e.other);
+                break;
+            }
+            default: break;
         }
     }
     match_.events.clear();
-    // The rules only report fire in space to their own viewer; the server sees every battle
-    // lose ships and reports the volley itself.
-    std::map<std::pair<int32_t, int32_t>, int32_t> now;
-    for (const SpaceSkirmish& s : match_.spaceSkirmishes) {
-        const auto key = std::make_pair(s.group, s.groupB);
-        const int32_t ships = s.shipsA + s.shipsB;
-        now[key] = ships;
-        auto it = skirmishShips_.find(key);
-        if (it != skirmishShips_.end() && ships < it->second) AddEvent("intercept", s.a, s.b, s.pos, {}, 0);
-    }
-    skirmishShips_ = std::move(now);
+}
+
+void MatchRunner::ForgetOldEvents() {
     // Each event is sent for two seconds.
     const double cutoff = match_.time - kEventLife;
     size_t drop = 0;
     while (drop < recent_.size() && recent_[drop].at < cutoff) ++drop;
     if (drop > 0) recent_.erase(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+void MatchRunner::TrackScans() {
     // Scan ids stay with their circle for as long as it lasts.
     std::vector<ScanId> kept;
     for (const ScanCircle& c : match_.scanCircles) {
@@ -243,61 +167,6 @@ void MatchRunner::CollectEvents() {
     scanIds_ = std::move(kept);
 }
 
-void MatchRunner::CheckEnd(float dt) {
-    auto finish = [&](int32_t winner, int32_t team) {
-        done_ = true;
-        winner_ = winner;
-        winnerTeam_ = team;
-        match_.running = false;
-    };
-    int32_t aliveCount = 0, last = 0;
-    bool team1 = false, team2 = false;
-    for (const MatchSeat& s : seats_)
-        if (Alive(s.number)) {
-            ++aliveCount;
-            last = s.number;
-            (TeamOf(s.number) == 1 ? team1 : team2) = true;
-        }
-    if (gameMode_ == "invasion") {
-        if (aliveCount == 0) return finish(0, 2);
-        if (wave_ >= InvasionRules::WaveLimit) {
-            bool invadersLeft = false;
-            for (const Fleet* f : match_.fleets)
-                if (f->inFlight && f->owner == Invaders && f->ships > 0) invadersLeft = true;
-            for (auto& p : match_.planets) {
-                for (const Fleet* a : p->attackers)
-                    if (a->owner == Invaders && a->ships > 0) invadersLeft = true;
-                // A planet the invaders still hold in a capture keeps the wave alive.
-                if (p->owner == Invaders && p->captureActive) invadersLeft = true;
-            }
-            if (!invadersLeft) return finish(0, 1);
-        }
-        return;
-    }
-    if (gameMode_ == "2v2") {
-        if (!team1 || !team2) finish(0, team1 ? 1 : (team2 ? 2 : 0));
-        return;
-    }
-    if (aliveCount <= 1) return finish(last, 0);
-    if (gameMode_ != "domination") return;
-    // Domination: the owner of the most planets (the lowest number on a tie) leads.
-    PerPlayer<int32_t> owned{};
-    for (auto& p : match_.planets)
-        if (p->owner >= 1 && p->owner <= kMaxPlayers) ++owned[p->owner];
-    int32_t leader = 0;
-    for (int32_t i = 1; i <= kMaxPlayers; ++i)
-        if (owned[i] > 0 && (leader == 0 || owned[i] > owned[leader])) leader = i;
-    const int32_t total = static_cast<int32_t>(match_.planets.size());
-    const int32_t percent = total > 0 && leader > 0 ? owned[leader] * 100 / total : 0;
-    if (leader != leader_ || percent < DominationRules::Percent) leaderHeld_ = 0;
-    leader_ = leader;
-    leaderPercent_ = percent;
-    if (percent >= DominationRules::Percent) {
-        leaderHeld_ += dt;
-        if (leaderHeld_ >= DominationRules::Hold) finish(leader, 0);
-    }
-}
-
 bool MatchRunner::InsideMap(float x, float z) const {
     return std::isfinite(x) && std::isfinite(z) && x >= minX_ - kMapMargin && x <= maxX_ + kMapMargin &&
            z >= minZ_ - kMapMargin && z <= maxZ_ + kMapMargin;
@@ -305,45 +174,37 @@ bool MatchRunner::InsideMap(float x, float z) const {
 
 bool MatchRunner::Command(int32_t player, const NetCommand& c) {
     const bool changed = Apply(player, c);
+    // A skill's effect is told from the moment it is used, not from the next step.
+    CollectEvents();
     if (changed) ++steps_;  // what the snapshots share is no longer what it was
     return changed;
 }
 
 bool MatchRunner::Apply(int32_t player, const NetCommand& c) {
-    if (done_ || !Alive(player) || match_.IsBot(player)) return false;
+    if (Done() || !Alive(player) || match_.IsBot(player)) return false;
+    const std::optional<OrderAction> action = NetProtocol::ReadOrderAction(c.action);
+    if (!action) return false;
     Planet* source = match_.PlanetById(c.source);
     if (!source) return false;
-    const Vec3 center{c.x, 0, c.z};
-    if (c.action == "send") {
+    if (*action == OrderAction::Send) {
         Planet* target = match_.PlanetById(c.target);
         if (!target || match_.AvailableTroops(*source, player) <= 0) return false;
-        return match_.Send(source, target, c.half, player);
+        return match_.Send(source, target, c.half, player).Sent();
     }
-    // Skills are used only from one's own planets.
+    // Skills are used only from one's own planets, and areas only on the map.
     if (source->owner != player) return false;
-    if (c.action == "cannon") {
-        Planet* target = match_.PlanetById(c.target);
-        return target && match_.UseCannon(source, target);
-    }
-    if (!InsideMap(c.x, c.z)) return false;
-    if (c.action == "shield") return match_.UseShieldArea(source, center);
-    if (c.action == "emp" || c.action == "scan") {
-        const float before = source->cooldown;
-        if (c.action == "emp")
-            match_.UseEmp(source, center);
-        else
-            match_.UseScan(source, center);
-        if (!(before <= 0 && source->cooldown > 0)) return false;
-        AddEvent(c.action == "emp" ? "emp" : "scan", player, 0, center, {}, source->netId);
-        return true;
+    const Vec3 center{c.x, 0, c.z};
+    switch (*action) {
+        case OrderAction::Cannon: {
+            Planet* target = match_.PlanetById(c.target);
+            return target && match_.UseCannon(source, target).Used();
+        }
+        case OrderAction::Shield: return InsideMap(c.x, c.z) && match_.UseShieldArea(source, center).Used();
+        case OrderAction::Emp: return InsideMap(c.x, c.z) && match_.UseEmp(source, center).Used();
+        case OrderAction::Scan: return InsideMap(c.x, c.z) && match_.UseScan(source, center).Used();
+        case OrderAction::Send: break;
     }
     return false;
-}
-
-bool MatchRunner::SeesPoint(int32_t player, Vec3 point, const std::vector<Planet*>& owned) const {
-    for (const Planet* p : owned)
-        if (Within(p->pos, point, 10.0f)) return true;
-    return match_.TroopsSee(point, player);
 }
 
 const MatchRunner::StepFacts& MatchRunner::Facts() {
@@ -380,27 +241,40 @@ const MatchRunner::StepFacts& MatchRunner::Facts() {
 }
 
 void MatchRunner::BuildMessage(int32_t player, const std::vector<NetPlayer>& players, bool coarse, NetMessage& m) {
-    const StepFacts& facts = Facts();
+    match_.SeenBy(Watcher(player) ? player : 0, planetsSeen_, fleetsSeen_);
+    WriteHeader(player, m);
+    WritePlayers(players, m);
+    WritePlanets(player, m);
+    WriteFleets(player, coarse, m);
+    WriteAreas(player, coarse, m);
+    WriteEvents(player, coarse, m);
+    WriteInterceptions(player, m);
+}
+
+void MatchRunner::WriteHeader(int32_t player, NetMessage& m) const {
     const double t = match_.time;
     m.type = "state";
-    m.gameMode = gameMode_;
+    m.gameMode = GameModeWord(gameMode_);
     m.self = player;
     m.time = t;
-    m.done = done_;
-    m.winner = winner_;
-    m.winnerTeam = winnerTeam_;
-    m.invasionVictory = gameMode_ == "invasion" && done_ && winnerTeam_ == 1;
-    if (gameMode_ == "domination") {
-        m.dominationLeader = leader_;
-        m.dominationPercent = leaderPercent_;
-        m.dominationElapsed = static_cast<float>(leaderHeld_);
+    m.done = Done();
+    m.winner = Winner();
+    m.winnerTeam = WinnerTeam();
+    m.invasionVictory = gameMode_ == GameMode::Invasion && Done() && WinnerTeam() == 1;
+    if (gameMode_ == GameMode::Domination) {
+        m.dominationLeader = mode_.Leader();
+        m.dominationPercent = mode_.LeaderPercent();
+        m.dominationElapsed = static_cast<float>(mode_.LeaderHeld());
     }
-    if (gameMode_ == "invasion") {
-        m.wave = wave_;
+    if (gameMode_ == GameMode::Invasion) {
+        m.wave = mode_.Wave();
         m.waveLimit = InvasionRules::WaveLimit;
-        const double next = InvasionRules::FirstWave + InvasionRules::WavePeriod * wave_;
-        m.nextWaveIn = wave_ >= InvasionRules::WaveLimit ? 0.0f : static_cast<float>(std::max(0.0, next - t));
+        m.nextWaveIn = mode_.NextWaveIn(t);
     }
+}
+
+void MatchRunner::WritePlayers(const std::vector<NetPlayer>& players, NetMessage& m) {
+    const StepFacts& facts = Facts();
     m.players = players;  // assigned over the last snapshot's list, reusing its names' memory
     for (NetPlayer& p : m.players) {
         if (p.id < 1 || p.id > kMaxPlayers) continue;
@@ -412,13 +286,14 @@ void MatchRunner::BuildMessage(int32_t player, const std::vector<NetPlayer>& pla
         p.eliminations = match_.eliminations[p.id];
         p.total = facts.total[p.id];
     }
+}
 
-    const bool watcher = player >= 1 && player <= kMaxPlayers;
-    match_.SeenBy(watcher ? player : 0, planetsSeen_, fleetsSeen_);
-    match_.OwnedPlanets(player, owned_);
+void MatchRunner::WritePlanets(int32_t player, NetMessage& m) {
+    const StepFacts& facts = Facts();
+    const double t = match_.time;
+    const bool watcher = Watcher(player);
     const int32_t slot = watcher ? player : 0;
-
-    // The lists are written over the last snapshot's records: a planet's attackers keep their
+    // The list is written over the last snapshot's records: a planet's attackers keep their
     // memory from one snapshot to the next.
     size_t planets = 0;
     for (size_t i = 0; i < match_.planets.size(); ++i) {
@@ -449,17 +324,17 @@ void MatchRunner::BuildMessage(int32_t player, const std::vector<NetPlayer>& pla
         np.attackers = facts.attackers[i];
     }
     m.planets.resize(planets);
+}
 
+void MatchRunner::WriteFleets(int32_t player, bool coarse, NetMessage& m) const {
     // One-ship fleets of one order's row fly side by side and are sent as one fleet; when a
     // snapshot would grow too large, whole routes are merged instead.
     m.fleets.clear();
-    if (!m.troopVision) m.troopVision.emplace();
-    std::vector<NetArea>& sight = *m.troopVision;
-    sight.clear();
+    if (!Watcher(player)) return;
     const Fleet* head = nullptr;
     for (size_t i = 0; i < match_.fleets.size(); ++i) {
         const Fleet& f = *match_.fleets[i];
-        if (!watcher || !fleetsSeen_[i]) continue;
+        if (!fleetsSeen_[i]) continue;
         const int32_t src = f.source ? f.source->netId : 0;
         const int32_t dst = f.target ? f.target->netId : 0;
         if (head && !m.fleets.empty()) {
@@ -483,9 +358,29 @@ void MatchRunner::BuildMessage(int32_t player, const std::vector<NetPlayer>& pla
         nf.z = f.pos.z;
         nf.delay = f.delay;
         m.fleets.push_back(nf);
-        if (f.owner == player) sight.push_back({0, player, f.pos.x, f.pos.z, 3.0f, 0});
     }
+}
 
+void MatchRunner::WriteAreas(int32_t player, bool coarse, NetMessage& m) {
+    const StepFacts& facts = Facts();
+    const bool watcher = Watcher(player);
+    // Troops see around themselves: each of the player's fleets as sent, and every planet his
+    // ships attack. Left out of a coarse snapshot.
+    if (coarse) {
+        m.troopVision.reset();
+    } else {
+        if (!m.troopVision) m.troopVision.emplace();
+        std::vector<NetArea>& sight = *m.troopVision;
+        sight.clear();
+        for (const NetFleet& f : m.fleets)
+            if (f.owner == player) sight.push_back({0, player, f.x, f.z, 3.0f, 0});
+        if (watcher)
+            for (size_t i = 0; i < match_.planets.size(); ++i)
+                if (facts.attackedBy[i] & (1u << player)) {
+                    const Planet& p = *match_.planets[i];
+                    sight.push_back({0, player, p.pos.x, p.pos.z, 6.0f, 0});
+                }
+    }
     m.explored.clear();
     if (watcher)
         for (size_t i = 0; i < match_.planets.size(); ++i)
@@ -494,35 +389,35 @@ void MatchRunner::BuildMessage(int32_t player, const std::vector<NetPlayer>& pla
                 m.explored.push_back({0, player, p.pos.x, p.pos.z, 10.0f, 0});
             }
     m.scans.clear();
+    const double t = match_.time;
     for (const ScanId& s : scanIds_)
         if (s.owner == player)
             m.scans.push_back({s.id, s.owner, s.x, s.z, MatchRules::SkillRadius, static_cast<float>(std::max(0.0, s.until - t))});
+}
 
-    if (watcher)
-        for (size_t i = 0; i < match_.planets.size(); ++i)
-            if (facts.attackedBy[i] & (1u << player)) {
-                const Planet& p = *match_.planets[i];
-                sight.push_back({0, player, p.pos.x, p.pos.z, 6.0f, 0});
-            }
+void MatchRunner::WriteEvents(int32_t player, bool coarse, NetMessage& m) const {
     if (coarse) {
-        m.troopVision.reset();
         m.events.reset();
-    } else {
-        if (!m.events) m.events.emplace();
-        std::vector<NetEvent>& events = *m.events;
-        events.clear();
-        for (const PendingEvent& e : recent_) {
-            const Vec3 at{e.event.x, 0, e.event.z};
-            if (e.event.owner == player || Allies(e.event.owner, player) || SeesPoint(player, at, owned_))
-                events.push_back(e.event);
-        }
+        return;
     }
+    if (!m.events) m.events.emplace();
+    std::vector<NetEvent>& events = *m.events;
+    events.clear();
+    // One's own events, one's allies', and whatever happens where one sees.
+    for (const PendingEvent& e : recent_) {
+        const Vec3 at{e.event.x, 0, e.event.z};
+        if (e.event.owner == player || Allies(e.event.owner, player) || match_.SeesPoint(player, at))
+            events.push_back(e.event);
+    }
+}
+
+void MatchRunner::WriteInterceptions(int32_t player, NetMessage& m) const {
     if (!m.interceptions) m.interceptions.emplace();
     std::vector<NetSpaceBattle>& battles = *m.interceptions;
     battles.clear();
     for (const SpaceSkirmish& s : match_.spaceSkirmishes) {
         if (s.shipsA <= 0 || s.shipsB <= 0) continue;
-        if (s.a != player && s.b != player && !SeesPoint(player, s.pos, owned_)) continue;
+        if (s.a != player && s.b != player && !match_.SeesPoint(player, s.pos)) continue;
         const int32_t id = ((s.group + 1) * 4096 + (s.groupB + 1)) & 0x7fffffff;
         battles.push_back({id, s.a, s.b, s.shipsA, s.shipsB, s.pos.x, s.pos.z});
     }

@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "match/GameMode.h"
 #include "match/Match.h"
 #include "online/NetCommand.h"
 #include "online/NetMessage.h"
+#include "server/ServerMatchMode.h"
 
 namespace vex {
 
@@ -18,47 +19,33 @@ struct MatchSeat {
     bool bot = false;
 };
 
-// Invasion timing: the first wave leaves after FirstWave seconds, then one every WavePeriod;
-// wave w brings WaveShips(w) ships against each living defender's mother.
-namespace InvasionRules {
-constexpr int32_t WaveLimit = 10;
-constexpr double FirstWave = 60.0;
-constexpr double WavePeriod = 30.0;
-constexpr int32_t WaveBase = 20;
-constexpr int32_t WaveGrowth = 6;
-int32_t WaveShips(int32_t wave);
-}  // namespace InvasionRules
-
-namespace DominationRules {
-constexpr int32_t Percent = 60;
-constexpr double Hold = 60.0;
-}  // namespace DominationRules
-
-// A server-run match: the shared rules on a generated map, the modes' victory conditions, bots
-// for bot seats, commands checked against what the sender may use, and per-player snapshots.
-// Pure like the rules: the room drives it with fixed steps.
+// A server-run match: the shared rules on a generated map, stepped through StepMatch with the
+// server's mode (ServerMatchMode), bots for bot seats, commands checked against what the sender
+// may use, and per-player snapshots. Pure like the rules: the room drives it with fixed steps
+// and hands in commands between them.
 class MatchRunner {
 public:
-    MatchRunner(const std::string& gameMode, const std::vector<MatchSeat>& seats, uint32_t seed);
+    MatchRunner(GameMode mode, const std::vector<MatchSeat>& seats, uint32_t seed);
 
     static constexpr float Step = 1.0f / 30.0f;
-    static constexpr int32_t Invaders = 8;
+    static constexpr int32_t Invaders = InvasionRules::Invaders;
 
     // One fixed step of the simulation; nothing moves once the match is done.
     void Advance(float dt);
-    // Runs one command of a player; false when it changed nothing.
+    // Runs one command of a player at once; false when it changed nothing.
     bool Command(int32_t player, const NetCommand& c);
     // From now on the computer plays this seat (its player left or lost his place).
     void HandToBot(int32_t player);
 
-    bool Done() const { return done_; }
-    int32_t Winner() const { return winner_; }
-    int32_t WinnerTeam() const { return winnerTeam_; }
+    bool Done() const { return match_.outcome.ended; }
+    int32_t Winner() const { return match_.outcome.winner; }
+    int32_t WinnerTeam() const { return match_.outcome.winnerTeam; }
     bool Alive(int32_t player) const;
     double Time() const { return match_.time; }
+    GameMode Mode() const { return gameMode_; }
     const Match& Rules() const { return match_; }
     Match& Rules() { return match_; }
-    int32_t Wave() const { return wave_; }
+    int32_t Wave() const { return mode_.Wave(); }
 
     // Writes player's snapshot into out (replacing it): only what that player may see, never
     // more than the protocol's limit. players carries the names and room facts; the match's
@@ -80,25 +67,29 @@ private:
     void LayMap(uint32_t seed);
     bool Apply(int32_t player, const NetCommand& c);
     void MarkOwned();
-    void WatchBattles();
-    void ReportBattles(float dt);
-    struct BattleWatch {
-        bool armed = false;  // a combat round this step would fire (attackers, a garrison)
-        float clock = 0;
-        int32_t attacker = 0, defender = 0;
-    };
-    std::vector<BattleWatch> battleWatch_;
     bool Allies(int32_t a, int32_t b) const {
         return a >= 1 && a <= kMaxPlayers && b >= 1 && b <= kMaxPlayers && allies_[a][b];
     }
-    void CheckEnd(float dt);
-    void RunWaves();
+    // The match's own events of the last step or command, as the snapshots' events.
     void CollectEvents();
     void AddEvent(const char* kind, int32_t owner, int32_t other, Vec3 at, Vec3 to, int32_t target);
+    // After a step: events older than their life are no longer sent; scans keep their ids.
+    void ForgetOldEvents();
+    void TrackScans();
     bool InsideMap(float x, float z) const;
-    int32_t TeamOf(int32_t player) const;
-    bool SeesPoint(int32_t player, Vec3 p, const std::vector<Planet*>& owned) const;
+    int32_t NetIdOf(int32_t localId) const;
+
+    // The snapshot, section by section, in the order they are worked out.
     void BuildMessage(int32_t player, const std::vector<NetPlayer>& players, bool coarse, NetMessage& m);
+    void WriteHeader(int32_t player, NetMessage& m) const;
+    void WritePlayers(const std::vector<NetPlayer>& players, NetMessage& m);
+    void WritePlanets(int32_t player, NetMessage& m);
+    void WriteFleets(int32_t player, bool coarse, NetMessage& m) const;
+    void WriteAreas(int32_t player, bool coarse, NetMessage& m);
+    void WriteEvents(int32_t player, bool coarse, NetMessage& m) const;
+    void WriteInterceptions(int32_t player, NetMessage& m) const;
+    bool Watcher(int32_t player) const { return player >= 1 && player <= kMaxPlayers; }
+
     // What every seat's snapshot of this step shares, worked out once for all of them.
     struct StepFacts {
         uint64_t step = ~0ull;
@@ -109,19 +100,10 @@ private:
     };
     const StepFacts& Facts();
 
-    std::string gameMode_;
+    GameMode gameMode_;
     std::vector<MatchSeat> seats_;
     Match match_;
-    bool done_ = false;
-    int32_t winner_ = 0, winnerTeam_ = 0;
-    double botClock_ = MatchRules::BotPeriod;
-
-    // Domination
-    int32_t leader_ = 0, leaderPercent_ = 0;
-    double leaderHeld_ = 0;
-    // Invasion
-    int32_t wave_ = 0;
-    std::vector<Planet*> staging_;
+    ServerMatchMode mode_;
 
     // Per player: planets ever owned (explored areas).
     PerPlayer<std::vector<char>> everOwned_;
@@ -129,14 +111,12 @@ private:
     int32_t nextEventId_ = 1;
     std::vector<ScanId> scanIds_;
     int32_t nextScanId_ = 1;
-    std::map<std::pair<int32_t, int32_t>, int32_t> skirmishShips_;
     float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
 
     uint64_t steps_ = 0;  // bumped by every step and every command that changed something
     StepFacts facts_;
     bool allies_[kMaxPlayers + 1][kMaxPlayers + 1] = {};  // the teams never change during a match
     std::vector<char> planetsSeen_, fleetsSeen_;
-    std::vector<Planet*> owned_;
     NetMessage message_;
 };
 

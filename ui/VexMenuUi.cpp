@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Utf8.h"
 #include "engine/app/App.h"
 #include "engine/gui/Gui.h"
 #include "ui/UiCache.h"
@@ -19,14 +20,6 @@ std::function<void(bool)>& ClickSound() {
     return click;
 }
 
-// Byte length of s without its last code point (Polish letters are two bytes: never split one).
-size_t WithoutLastCodePoint(std::string_view s, size_t length) {
-    if (length == 0) return 0;
-    size_t i = length - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    return i;
-}
-
 // Cuts value from the end until value + "…" fits into width as measured by measure. The
 // candidate is built in one reused buffer: fitting runs for many labels every frame.
 template <class Measure>
@@ -37,7 +30,7 @@ std::string Ellipsize(std::string_view value, float width, Measure&& measure) {
         candidate.assign(value.data(), length);
         candidate += kEllipsis;
         if (length == 0 || measure(candidate) <= width) return candidate;
-        length = WithoutLastCodePoint(value, length);
+        length = PrevCodePoint(value, length);  // Polish letters are two bytes: never split one
     }
 }
 

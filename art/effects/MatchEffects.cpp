@@ -6,13 +6,16 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "match/Match.h"
+#include "play/MatchView.h"
 
 namespace vex {
 namespace {
 glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
-MatchEffects::MatchEffects(Match& match) : match_(match) {}
+MatchEffects::MatchEffects(MatchView& view) : view_(view) {}
+
+Match& MatchEffects::Rules() const { return view_.match; }
 
 MatchEffects::~MatchEffects() = default;
 
@@ -31,34 +34,45 @@ void MatchEffects::Init() {
 }
 
 bool MatchEffects::Holds(const Planet* p) const {
-    for (const auto& up : match_.planets)
+    for (const auto& up : Rules().planets)
         if (up.get() == p) return true;
     return false;
 }
 
-Color MatchEffects::OwnerColor(int owner) const { return match_.colors[size_t(std::clamp(owner, 0, kMaxPlayers))]; }
+Color MatchEffects::OwnerColor(int owner) const { return view_.PlayerColor(owner); }
 
 void MatchEffects::HandleEvent(const MatchEvent& e) {
     Init();
+    if (e.kind == MatchEventKind::EmpEffect) {
+        // The sparks that follow belong to this pulse: they show only if it did.
+        pulseShown_ = view_.Shows(e);
+        sparkSeed_ = 0;
+    }
+    if (!view_.Shows(e)) return;
     switch (e.kind) {
         case MatchEventKind::MatchStarted:
-        case MatchEventKind::MatchEnded: ClearSkillVisuals(); break;
+        case MatchEventKind::MatchEnded:
+            pulseShown_ = false;
+            ClearSkillVisuals();
+            break;
         case MatchEventKind::InterceptionFire: PlayInterceptionFire(ToGlm(e.pos), e.owner, e.other); break;
         case MatchEventKind::ScanEffect:
             skills_->Play(SkillVfx::Kind::Scan, ToGlm(e.pos), e.radius, OwnerColor(e.owner), now_);
             break;
         case MatchEventKind::EmpEffect:
-            sparkSeed_ = 0;
             skills_->Play(SkillVfx::Kind::Emp, ToGlm(e.pos), e.radius, OwnerColor(e.owner), now_);
             break;
-        case MatchEventKind::EmpSpark: sparks_->Play(ToGlm(e.pos), OwnerColor(e.owner), sparkSeed_++); break;
+        case MatchEventKind::EmpSpark:
+            if (pulseShown_ && sparkSeed_ < kSparksPerPulse) sparks_->Play(ToGlm(e.pos), OwnerColor(e.owner), sparkSeed_++);
+            break;
         case MatchEventKind::CannonFired: {
-            const Planet* from = match_.PlanetById(e.planet);
-            const Planet* to = match_.PlanetById(e.other);
+            const Planet* from = Rules().PlanetById(e.planet);
+            const Planet* to = Rules().PlanetById(e.other);
             if (!from || !to) break;
-            bool visible = false;
-            for (const CannonShot& s : match_.cannonShots)
-                if (s.serial == e.serial) visible = s.visible;
+            // Decided once, as it is fired: a salvo the player could see at either end shows to
+            // its last shell, even if the view changes meanwhile.
+            const int32_t me = view_.localPlayer;
+            const bool visible = Rules().VisibleTo(*from, me) || Rules().VisibleTo(*to, me);
             const std::optional<glm::vec3> muzzle = muzzleOf ? muzzleOf(*from) : std::nullopt;
             salvos_->Fire(e.serial, ToGlm(from->pos), ToGlm(to->pos), OwnerColor(e.owner), visible, muzzle,
                           CannonSalvos::ArtImpact(*to, ToGlm(from->pos)));
@@ -75,7 +89,7 @@ void MatchEffects::AttachPlanet(Planet& planet, Node& body) {
     planets_.erase(std::remove_if(planets_.begin(), planets_.end(), [&](const PlanetFx& fx) { return fx.planet == &planet; }),
                    planets_.end());
     planets_.push_back({&planet, &body, {}, {}});
-    planets_.back().rings.Initialize(GetScene(), body, lineMaterial_, OwnerColor(match_.DisplayOwner(planet)));
+    planets_.back().rings.Initialize(GetScene(), body, lineMaterial_, OwnerColor(Rules().DisplayOwner(planet)));
 }
 
 void MatchEffects::RegisterShip(Node& body, MeshRenderer& renderer) {
@@ -118,10 +132,10 @@ const VexPlanetRings* MatchEffects::RingsOf(const Planet& p) const {
 
 void MatchEffects::UpdatePlanetSkillVisuals(PlanetFx& fx) {
     const Planet& p = *fx.planet;
-    const double now = match_.time;
+    const double now = Rules().time;
     const int owner = p.owner;
     const float blocked = owner > 0 && owner <= kMaxPlayers ? float(p.empBlockedUntil[size_t(owner)] - now) : 0.0f;
-    const Color c = OwnerColor(match_.DisplayOwner(p));
+    const Color c = OwnerColor(Rules().DisplayOwner(p));
     fx.rings.SetColor(c);
     fx.skills.SetState(GetScene(), *fx.body, lineMaterial_, c, float(p.shieldUntil - now), blocked, float(now));
 }
@@ -172,11 +186,11 @@ void MatchEffects::LateUpdate() {
                                   [this](const PlanetFx& fx) { return fx.body->DestroyPending() || !Holds(fx.planet); }),
                    planets_.end());
     for (auto& fx : planets_) UpdatePlanetSkillVisuals(fx);
-    salvos_->Update(match_.cannonShots, now_);
+    salvos_->Update(Rules().cannonShots, now_);
     skills_->Update(now_);
     tracers_->Update(dt);
     sparks_->Update(dt);
-    trails_->Rebuild(float(match_.time));
+    trails_->Rebuild(float(Rules().time));
 }
 
 void MatchEffects::OnEnable() {

@@ -18,19 +18,25 @@ namespace vex {
 
 class JsonWriter;
 class Match;
+class MatchView;
 struct MatchEvent;
 struct Planet;
 
-// Every effect of a match in one component on the game's node. The game feeds it the match's
-// events as it drains them, the planet bodies as it builds them and the fighter bodies as it
-// makes them; late in each frame the effects read the rule state (shells in flight, shields,
-// EMP blocks, owners) and redraw. Nothing here writes to the match.
+// Every effect of a match in one component on the session's node. The session feeds it every
+// event of the match as it drains them, the planet bodies as it builds them and the fighter
+// bodies as it makes them; late in each frame the effects read the rule state (shells in
+// flight, shields, EMP blocks, owners) and redraw. What shows is what the local player's view
+// lets through, in the view's colours. Nothing here writes to the match.
 class MatchEffects : public Component {
 public:
-    explicit MatchEffects(Match& match);
+    // At most this many burning fighters spark per EMP pulse.
+    static constexpr int kSparksPerPulse = 60;
+
+    explicit MatchEffects(MatchView& view);
     ~MatchEffects() override;
 
-    // One event of the match's queue (the game calls this for each while draining it).
+    // One event of the match's queue, whoever it concerns (the session calls this for each
+    // while draining it); the view's filter decides what of it shows.
     void HandleEvent(const MatchEvent& e);
     // A planet body of the match: gets its ring guides and skill visuals.
     void AttachPlanet(Planet& planet, Node& body);
@@ -76,7 +82,9 @@ private:
     bool Holds(const Planet* p) const;
     void UpdatePlanetSkillVisuals(PlanetFx& fx);
 
-    Match& match_;
+    Match& Rules() const;
+
+    MatchView& view_;
     MaterialPtr lineMaterial_;
     std::unique_ptr<VexFleetEffects> trails_;
     std::unique_ptr<SkillVfx> skills_;
@@ -85,7 +93,8 @@ private:
     std::unique_ptr<EmpSparks> sparks_;
     std::vector<PlanetFx> planets_;
     float now_ = 0;       // the effects' own clock: game time seen by this component
-    int sparkSeed_ = 0;
+    int sparkSeed_ = 0;       // sparks shown of the current pulse; spreads their directions
+    bool pulseShown_ = false;  // the local player saw the current pulse go off
 };
 
 }  // namespace vex

@@ -2,6 +2,7 @@
 
 #include "art/fog/VexFog.h"
 #include "match/Match.h"
+#include "play/MatchView.h"
 
 namespace vex {
 namespace {
@@ -16,13 +17,14 @@ bool KnownScan(const FogMask& map, const ScanCircle& s) {
 
 }  // namespace
 
-void FeedFog(VexFog& fog, const Match& m) {
+void FeedFog(VexFog& fog, const MatchView& view) {
+    const Match& m = view.match;
     fog.SetGameTime(m.time);
-    fog.Viewer = m.localPlayer;
-    fog.matchVisible = !m.mainMenu && !m.lobbyOpen;
-    const int local = m.localPlayer;
+    fog.Viewer = view.localPlayer;
+    fog.matchVisible = true;
+    const int local = view.localPlayer;
 
-    if (!m.onlineMatch) {
+    if (!view.online) {
         fog.ClearTroopVision();
         for (const auto& p : m.planets)
             for (const Fleet* a : p->attackers)

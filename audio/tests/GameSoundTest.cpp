@@ -45,7 +45,7 @@ TEST(GameSound, MatchEventsAlarmAndMusicInTheRunningGame) {
         m.homeworlds[1] = m.homeworlds[2] = 1;
         for (auto& p : m.planets) p->rate = 0;
     });
-    Match& m = game->match;
+    Match& m = game->Session()->match;
     m.botCount = 1;
     m.botPlayers.clear();  // the enemy does only what the test does
     for (int i = 0; i < 5; ++i) app.Frame();

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "audio/tests/SfxFixture.h"
 #include "match/Match.h"
+#include "match/MatchStep.h"
+#include "play/MatchView.h"
 
 namespace vex::test {
 namespace {
@@ -34,6 +37,7 @@ struct BattleCase {
 class ScriptedBattle : public SfxFixture, public ::testing::WithParamInterface<BattleCase> {
 protected:
     Match m;
+    MatchView view{m};  // player 1 hears it
 
     static Planet* Add(Match& match, float x, float z, int32_t owner, int32_t ships, bool mother = false) {
         Planet* p = match.AddPlanet({x, 0, z}, 2.0f, owner, mother, false, ships);
@@ -78,15 +82,20 @@ TEST_P(ScriptedBattle, CuesHeardFollowTheCooldownsAndVoices) {
     std::array<int, kCueCount> framesWithCue{}, eventsWithCue{};
     size_t next = 0;
     const float dt = 1.0f / 60;
-    for (int frame = 0; frame < int(c.seconds * 60); ++frame) {
-        m.AdvanceTime(dt);
+    LastStandingMode lastStanding(1);
+    StepInput in;
+    in.mode = &lastStanding;
+    in.input = [&] {
         now = m.time;  // the unscaled clock runs with the game in this test
         while (next < c.script.size() && c.script[next].at <= m.time) c.script[next++].act(m);
-        m.Tick(dt);
+    };
+    for (int frame = 0; frame < int(c.seconds * 60); ++frame) {
+        StepMatch(m, dt, in);
+        view.Upkeep();
         std::array<bool, kCueCount> seen{};
         for (const MatchEvent& e : m.events) {
             if (MatchSounds::ClearsEffects(e)) s.StopAll();
-            if (auto sound = sounds.SoundFor(m, e)) {
+            if (auto sound = sounds.SoundFor(view, e)) {
                 seen[Index(sound->cue)] = true;
                 ++eventsWithCue[Index(sound->cue)];
                 s.PlayAt(sound->cue, sound->position, cam);
@@ -147,6 +156,7 @@ TEST_F(SfxFixture, HiddenSalvoesAndShieldsAreNotHeard) {
     VexSfx& s = Make();
     Camera& cam = MakeCamera();
     Match m;
+    MatchView view(m);
     m.botCount = 1;
     m.StartCustomMatch([](Match& match) {
         match.AddPlanet({0, 0, 0}, 2, 1, true, false, 10);
@@ -162,31 +172,74 @@ TEST_F(SfxFixture, HiddenSalvoesAndShieldsAreNotHeard) {
     fired.planet = 2;
     fired.other = 1;
     fired.serial = 77;
-    EXPECT_FALSE(sounds.SoundFor(m, fired).has_value());
+    EXPECT_FALSE(sounds.SoundFor(view, fired).has_value());
     b->shown = true;  // seen later: the salvo launched unseen stays unheard to its last shell
     MatchEvent impact{};
     impact.kind = MatchEventKind::CannonImpact;
     impact.planet = 1;
     impact.serial = 77;
-    EXPECT_FALSE(sounds.SoundFor(m, impact).has_value());
+    EXPECT_FALSE(sounds.SoundFor(view, impact).has_value());
     MatchEvent shield{};
     shield.kind = MatchEventKind::ShieldRaised;
     shield.planet = 1;
-    EXPECT_FALSE(sounds.SoundFor(m, shield).has_value());
+    EXPECT_FALSE(sounds.SoundFor(view, shield).has_value());
     a->shown = true;
-    auto heard = sounds.SoundFor(m, shield);
+    auto heard = sounds.SoundFor(view, shield);
     ASSERT_TRUE(heard.has_value());
     EXPECT_EQ(heard->cue, Cue::Shield);
     // A seen salvo is heard from launch to the last shell.
     fired.serial = 78;
-    ASSERT_TRUE(sounds.SoundFor(m, fired).has_value());
+    ASSERT_TRUE(sounds.SoundFor(view, fired).has_value());
     a->shown = b->shown = false;
     impact.serial = 78;
     for (int shell = 0; shell < 3; ++shell) {
         impact.value = shell;
-        auto i = sounds.SoundFor(m, impact);
+        auto i = sounds.SoundFor(view, impact);
         ASSERT_TRUE(i.has_value()) << shell;
         EXPECT_TRUE(s.PlayAt(i->cue, i->position, cam) || shell > 0);
+    }
+}
+
+// The rules tell every event to everyone; the local player hears only his own sends, captures
+// and scans, pulses he witnessed and battles at planets he can see.
+TEST(MatchSoundsFilter, OnlyWhatTheLocalPlayerMayHearIsHeard) {
+    Match m;
+    MatchView view(m);
+    m.botCount = 1;
+    m.StartCustomMatch([](Match& match) {
+        match.AddPlanet({0, 0, 0}, 2, 1, true, false, 10);
+        match.AddPlanet({5, 0, 0}, 2, 2, true, false, 10);
+        match.AddPlanet({40, 0, 0}, 2, 2, false, false, 10);  // far beyond player 1's sight
+        match.alive[1] = match.alive[2] = true;
+    });
+    view.Upkeep();
+    const struct {
+        const char* name;
+        MatchEventKind kind;
+        int32_t planet, owner, other, value;
+        std::optional<Cue> heard;
+    } cases[] = {
+        {"own send", MatchEventKind::SoundDispatch, 1, 1, 0, 0, Cue::Dispatch},
+        {"enemy send", MatchEventKind::SoundDispatch, 2, 2, 0, 0, std::nullopt},
+        {"own capture", MatchEventKind::SoundCapture, 1, 1, 0, 0, Cue::Capture},
+        {"enemy capture", MatchEventKind::SoundCapture, 3, 2, 0, 0, std::nullopt},
+        {"enemy scan", MatchEventKind::ScanEffect, 2, 2, 0, 0, std::nullopt},
+        {"enemy pulse witnessed", MatchEventKind::EmpEffect, 2, 2, 0, 1 << 1, Cue::Emp},
+        {"enemy pulse unseen", MatchEventKind::EmpEffect, 3, 2, 0, 1 << 2, std::nullopt},
+        {"battle in sight", MatchEventKind::SoundBattle, 2, 1, 2, 0, Cue::Battle},
+        {"battle out of sight", MatchEventKind::SoundBattle, 3, 2, 0, 0, std::nullopt},
+    };
+    MatchSounds sounds;
+    for (const auto& c : cases) {
+        MatchEvent e{};
+        e.kind = c.kind;
+        e.planet = c.planet;
+        e.owner = c.owner;
+        e.other = c.other;
+        e.value = c.value;
+        const auto sound = sounds.SoundFor(view, e);
+        ASSERT_EQ(sound.has_value(), c.heard.has_value()) << c.name;
+        EXPECT_EQ(sound ? sound->cue : Cue::Battle, c.heard.value_or(Cue::Battle)) << c.name;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "common/Random.h"
 #include "match/Match.h"
+#include "play/MatchView.h"
 
 
 namespace {
@@ -52,7 +53,7 @@ std::unique_ptr<vex::Match> MakeMatch(int fleets) {
     }
     m->AdvanceTime(kDt);
     m->TickSimulation(kDt);
-    m->PlayerInputUpkeep();
+    m->Discover();
     m->events.clear();
     return m;
 }
@@ -62,19 +63,24 @@ std::map<int, double> gFrameNs, gBareNs;
 void BM_MatchFrame(benchmark::State& state) {
     const int fleets = static_cast<int>(state.range(0));
     auto m = MakeMatch(fleets);
+    auto view = std::make_unique<vex::MatchView>(*m);
     int frames = 0;
     long long allocations = 0, measuredFrames = 0;
     for (auto _ : state) {
         if (++frames > kFramesPerSetup) {
             state.PauseTiming();
             m = MakeMatch(fleets);
+            view = std::make_unique<vex::MatchView>(*m);
             frames = 1;
             state.ResumeTiming();
         }
         const long long before = static_cast<long long>(vex::bench::AllocationCount());
+        // A client's frame without the bots: the tick, discovery, and the local player's sight
+        // and alarm.
         m->AdvanceTime(kDt);
         m->TickSimulation(kDt);
-        m->PlayerInputUpkeep();
+        m->Discover();
+        view->Upkeep();
         m->events.clear();
         // The first frames of a match fill the lists' capacity; count the steady state after.
         if (frames > kWarmupFrames) {

@@ -8,15 +8,20 @@
 #include "control/VexmoraCamera.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
+#include "play/MatchView.h"
+#include "play/OrderSink.h"
 
 namespace vex::test {
 
 // A local match of players 1 and 2 under a real camera on a 1280 x 720 screen (no app, no GL),
-// with the map input as the game feeds it: taps, clicks and touches in screen pixels.
+// seen by player 1 with his orders going straight into the rules, and the map input as the
+// session feeds it: taps, clicks and touches in screen pixels.
 class MapControlFixture : public ::testing::Test {
 protected:
     Scene scene;
     Match match;
+    MatchView view{match};
+    LocalOrderSink orders{view};
     VexmoraCamera* nav = nullptr;
     std::unique_ptr<MapControls> controls;
     Input input;
@@ -32,7 +37,10 @@ protected:
             lay(m);
             m.alive[1] = m.alive[2] = true;
         });
-        controls = std::make_unique<MapControls>(match, *nav);
+        for (const MatchEvent& e : match.events) view.status.Event(e, match);
+        match.events.clear();
+        view.Upkeep();
+        controls = std::make_unique<MapControls>(view, orders, *nav);
         controls->mobileScale = 1.6f;
     }
     // Where a planet's centre shows on the screen (pixels, origin bottom-left).

@@ -35,13 +35,13 @@ protected:
 
 TEST_F(MapControlsFixture, SecondTapSendsTheRestOnlyInsideTheWindow) {
     controls->MobileTap(At(mother), now);
-    ASSERT_EQ(match.selected, mother);
+    ASSERT_EQ(view.selected, mother);
     controls->MobileTap(At(mother), now);  // the selected planet again: stays selected, no order
-    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(view.selected, mother);
     EXPECT_EQ(Flying(neutral), 0);
     controls->MobileTap(At(neutral), now);
     EXPECT_EQ(Flying(neutral), 10);
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
     EXPECT_TRUE(controls->HasMobileOrder(now + 1.9));
     // Exactly at the end of the window still counts.
     controls->MobileTap(At(neutral), now + 2.0);
@@ -56,7 +56,7 @@ TEST_F(MapControlsFixture, ALateOrPannedSecondTapSelectsInstead) {
     ASSERT_EQ(Flying(neutral), 10);
     controls->MobileTap(At(neutral), now + 2.01);  // too late: the neutral is not ours to select
     EXPECT_EQ(Flying(neutral), 10);
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
     EXPECT_EQ(controls->mobileOrderSource, nullptr);
 
     controls->MobileTap(At(mother), now);
@@ -80,7 +80,7 @@ TEST_F(MapControlsFixture, ASingleShipOpensTheWindowAndTheSecondTapSendsIt) {
     mother->empBlockedUntil[1] = match.time + 5;
     controls->MobileTap(At(mother), now);
     controls->MobileTap(At(neutral), now);
-    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(view.selected, mother);
     EXPECT_EQ(controls->mobileOrderSource, nullptr);
 }
 
@@ -89,21 +89,21 @@ TEST_F(MapControlsFixture, EmptySpaceDeselectsOnDesktopButNotInTheTouchScheme) {
     ASSERT_EQ(controls->MobilePlanetAt(empty), nullptr);
     controls->MobileTap(At(mother), now);
     controls->MobileTap(empty, now);
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
     controls->mobileControls = true;
     controls->MobileTap(At(mother), now);
     controls->MobileTap(empty, now);
-    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(view.selected, mother);
     // Enemy and hidden planets cannot be selected as a source.
     controls->CancelMobileOrder();
     controls->HandlePlanetClick(enemy, true);
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
 }
 
 TEST_F(MapControlsFixture, EscapeCancelsThenOpensAndClosesTheMenu) {
     controls->MobileTap(At(mother), now);
     Key1(Key::Escape);
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
     EXPECT_FALSE(controls->mobileMenu);
     // A pending second order alone does not hold Escape back from the menu.
     controls->MobileTap(At(mother), now);
@@ -116,12 +116,12 @@ TEST_F(MapControlsFixture, EscapeCancelsThenOpensAndClosesTheMenu) {
 
 TEST_F(MapControlsFixture, DigitKeysArmSkillsAndTheCannonAsksForAPlanet) {
     Key1(Key::Digit4);
-    EXPECT_EQ(match.status, "Najpierw wybierz planetę z działkiem");
-    EXPECT_EQ(match.cannonSource, nullptr);
+    EXPECT_EQ(view.status.Text(), "Najpierw wybierz planetę z działkiem");
+    EXPECT_EQ(view.cannonSource, nullptr);
     Key1(Key::Digit2);  // no shield planet: nothing
     EXPECT_EQ(controls->MobileArmedSkillKind(), -1);
     Key1(Key::Digit1);
-    ASSERT_EQ(match.scanSource, mother);
+    ASSERT_EQ(view.scanSource, mother);
     // Armed: the first map tap places the area, a tap near it fires, elsewhere moves it.
     const glm::vec2 p{900, 200}, q{400, 600};
     controls->MobileTap(p, now);
@@ -132,11 +132,11 @@ TEST_F(MapControlsFixture, DigitKeysArmSkillsAndTheCannonAsksForAPlanet) {
     EXPECT_EQ(mother->cooldown, 0);
     controls->MobileTap(q + glm::vec2(20, 0), now);  // within 32 x 1.6 pixels of the marker
     EXPECT_GT(mother->cooldown, 0);
-    EXPECT_EQ(match.scanSource, nullptr);
+    EXPECT_EQ(view.scanSource, nullptr);
     EXPECT_FALSE(controls->BlastRing().shown);
     // On cooldown the scan cannot be armed again.
     Key1(Key::Digit1);
-    EXPECT_EQ(match.scanSource, nullptr);
+    EXPECT_EQ(view.scanSource, nullptr);
 }
 
 TEST_F(MapControlsFixture, TouchPicksTheNearestRimWithinTheGenerousRadius) {
@@ -176,16 +176,80 @@ TEST_F(MapControlsFixture, TwoFingersPinchZoomAndOneFingerDragsTheMap) {
     EXPECT_GT(nav->center.x, centre.x);
     Frame([&] { input.OnTouch(3, TouchPhase::Ended, {540, 360}); });
     EXPECT_FALSE(controls->touchGesture.tap);
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
 
     // A press that starts over the interface never reaches the map.
     controls->uiAt = [](glm::vec2 p) { return p.y < 100; };
     Frame([&] { input.OnTouch(4, TouchPhase::Began, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
     Frame([&] { input.OnTouch(4, TouchPhase::Ended, At(mother) * glm::vec2(1, 0) + glm::vec2(0, 50)); });
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
     Frame([&] { input.OnTouch(5, TouchPhase::Began, At(mother)); });
     Frame([&] { input.OnTouch(5, TouchPhase::Ended, At(mother)); });
-    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(view.selected, mother);
+}
+
+// A sink that only writes down what the controls asked for, and answers as it is told: the
+// controls must neither touch the rules themselves nor read more into an answer than it says.
+struct RecordingSink : OrderSink {
+    struct Call {
+        bool skill;
+        Planet *from, *to;
+        bool half;
+        int32_t kind;
+    };
+    std::vector<Call> calls;
+    SendResult sendAnswer;
+    SkillResult skillAnswer;
+    SendResult Send(Planet* from, Planet* to, bool half) override {
+        calls.push_back({false, from, to, half, kSkillNone});
+        return sendAnswer;
+    }
+    SkillResult UseSkill(int32_t kind, Planet* source, Vec3, Planet* target) override {
+        calls.push_back({true, source, target, false, kind});
+        return skillAnswer;
+    }
+};
+
+TEST_F(MapControlsFixture, OrdersAndSkillsGoOutThroughTheSinkOnly) {
+    RecordingSink sink;
+    sink.sendAnswer.ships = 10;
+    MapControls through(view, sink, *nav);
+    through.mobileScale = controls->mobileScale;
+    through.MobileTap(At(mother), now);
+    through.MobileTap(At(neutral), now);
+    through.MobileTap(At(neutral), now + 1);  // the rest, inside the window
+    ASSERT_EQ(sink.calls.size(), 2u);
+    EXPECT_FALSE(sink.calls[0].skill);
+    EXPECT_EQ(sink.calls[0].from, mother);
+    EXPECT_EQ(sink.calls[0].to, neutral);
+    EXPECT_TRUE(sink.calls[0].half);
+    EXPECT_FALSE(sink.calls[1].half);
+    EXPECT_EQ(Flying(neutral), 0) << "the rules saw nothing";
+
+    // A refused half order of several ships opens no window for the rest.
+    sink.calls.clear();
+    sink.sendAnswer = {0, Refusal::Lesson, 0};
+    through.MobileTap(At(mother), now);
+    through.MobileTap(At(neutral), now);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(through.mobileOrderSource, nullptr);
+    EXPECT_EQ(view.selected, mother);
+
+    // A scan placed and confirmed: one skill use, the armed source given up once it is used.
+    through.CancelMobileOrder();
+    sink.calls.clear();
+    through.ArmSkill(mother, kSkillScan);
+    ASSERT_EQ(view.scanSource, mother);
+    const glm::vec2 p{900, 200};
+    through.MobileTap(p, now);
+    through.MobileTap(p + glm::vec2(10, 0), now);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_TRUE(sink.calls[0].skill);
+    EXPECT_EQ(sink.calls[0].kind, kSkillScan);
+    EXPECT_EQ(sink.calls[0].from, mother);
+    EXPECT_EQ(sink.calls[0].to, nullptr);
+    EXPECT_EQ(view.scanSource, nullptr);
+    EXPECT_EQ(mother->cooldown, 0) << "the rules saw nothing";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "control/MobileSetup.h"
 #include "control/tests/MapControlFixture.h"
 #include "engine/app/App.h"
+#include "engine/input/ScreenKeyboard.h"
 #include "engine/settings/Settings.h"
 
 namespace vex {
@@ -181,7 +182,7 @@ TEST_F(TouchFixture, TwoFingersOnTheHudStartNoPinchAndAPinchBlocksNewFingers) {
 
     Frame([&] { input.OnTouch(5, TouchPhase::Ended, At(mother)); });
     Frame([] {});
-    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(view.selected, mother);
 }
 
 TEST_F(TouchFixture, AFingerDownDuringAPinchNeverTaps) {
@@ -200,7 +201,7 @@ TEST_F(TouchFixture, AFingerDownDuringAPinchNeverTaps) {
     EXPECT_TRUE(controls->touchGesture.blocked);
     Frame([&] { input.OnTouch(6, TouchPhase::Ended, At(mother)); });
     EXPECT_FALSE(controls->touchGesture.tap);
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
 }
 
 TEST_F(TouchFixture, TwoFingersClearThePendingSecondOrder) {
@@ -225,10 +226,10 @@ TEST_F(TouchFixture, OnAPhoneTheMouseEchoOfAFingerIsIgnored) {
     };
     controls->platformMobile = true;
     click();
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
     controls->platformMobile = false;  // --mobile-preview on a desktop: the mouse drives it
     click();
-    EXPECT_EQ(match.selected, mother);
+    EXPECT_EQ(view.selected, mother);
 }
 
 // InitializeMobile against an app that never opened a window.
@@ -249,7 +250,9 @@ TEST(InitializeMobile, AppliesThePhoneSettingsAndReadsTheVibrationSetting) {
         VexmoraCamera* nav = scene.CreateNode("Main Camera")->AddComponent<VexmoraCamera>();
         nav->Initialize();
         Match match;
-        MapControls controls(match, *nav);
+        MatchView view(match);
+        LocalOrderSink orders(view);
+        MapControls controls(view, orders, *nav);
         controls.mobileVibrate = !c.vibrate;
         InitializeMobile(app, &settings, controls);
         EXPECT_EQ(controls.mobileVibrate, c.vibrate) << (c.stored ? c.stored : "absent");
@@ -258,6 +261,49 @@ TEST(InitializeMobile, AppliesThePhoneSettingsAndReadsTheVibrationSetting) {
         EXPECT_EQ(app.Config().antiAliasing, 2);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A device that counts its vibrations.
+struct CountingHaptics : Haptics {
+    int count = 0, lastMs = 0;
+    bool Available() const override { return true; }
+    void Vibrate(int ms) override {
+        ++count;
+        lastMs = ms;
+    }
+};
+
+// The mother alarm vibrates the device once when it goes off, only in the touch scheme with
+// the vibration switch on; an alarm that went off while either was off is never replayed.
+TEST_F(TouchFixture, TheMotherAlarmVibratesOnceWhenItGoesOff) {
+    const struct {
+        bool touch, vibrate;
+        int vibrations;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const auto& c : cases) {
+        controls->mobileControls = c.touch;
+        controls->mobileVibrate = c.vibrate;
+        CountingHaptics haptics;
+        // An enemy fleet closing in on the mother, within 10 of it.
+        Fleet* f = match.PlaceFleet(2, far, mother, {mother->pos.x + 5, 0, mother->pos.z}, 6, 0);
+        match.RecordsChanged();
+        view.Upkeep();
+        ASSERT_GT(view.alarm.ships, 0);
+        EXPECT_EQ(VibrateOnMotherAlarm(view, *controls, haptics), c.vibrations > 0) << c.touch << c.vibrate;
+        // Still active the next frames: no second vibration, and switching on now replays nothing.
+        controls->mobileControls = controls->mobileVibrate = true;
+        for (int frame = 0; frame < 3; ++frame) {
+            view.Upkeep();
+            EXPECT_FALSE(VibrateOnMotherAlarm(view, *controls, haptics));
+        }
+        EXPECT_EQ(haptics.count, c.vibrations) << c.touch << c.vibrate;
+        EXPECT_EQ(haptics.lastMs, c.vibrations ? kAlarmVibrationMs : 0);
+        // The threat leaves: the alarm falls quiet and may go off again later.
+        f->ships = 0;
+        view.Upkeep();
+        ASSERT_EQ(view.alarm.ships, 0);
+        EXPECT_FALSE(VibrateOnMotherAlarm(view, *controls, haptics));
+    }
 }
 
 }  // namespace

@@ -191,28 +191,38 @@ void App::Frame() {
     scene_->Update();
     scene_->LateUpdate();
 
-    renderer_->BeginFrame();
-    renderer_->RenderScene(*scene_, width_, height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width_, height_);
+    drawing_ = undrawnFrames_ == 0 || (script_ && script_->OutputDue());
+    if (undrawnFrames_ > 0) --undrawnFrames_;
+    if (drawing_) {
+        renderer_->BeginFrame();
+        renderer_->RenderScene(*scene_, width_, height_);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+    } else {
+        // Nobody looks at this frame: what drawing leaves for the next updates, without the GL.
+        renderer_->CullScene(*scene_, width_, height_);
+    }
+    // The GUI pass runs in skipped frames too: it is where buttons are clicked and focus kept.
     if (gui_) gui_->BeginGui(*this);
     scene_->Gui();
     if (gui_) {
         gui_->EndGui(*this);
         renderer_->InvalidateState();
     }
-    renderer_->EndFrame();
-    if (options_.stats) PrintStats();
+    if (drawing_) {
+        renderer_->EndFrame();
+        if (options_.stats) PrintStats();
+    }
     if (script_) {
         script_->AfterRender(*this);
         const auto& errors = script_->Errors();
         for (; scriptErrorsShown_ < errors.size(); ++scriptErrorsShown_)
             std::fprintf(stderr, "script: %s\n", errors[scriptErrorsShown_].c_str());
     }
-    SDL_GL_SwapWindow(Win(window_));
+    if (drawing_) SDL_GL_SwapWindow(Win(window_));
     scene_->FlushDestroyed();
 
-    if (config_.targetFrameRate > 0 && !options_.headless) {
+    if (drawing_ && config_.targetFrameRate > 0 && !options_.headless) {
         const double budget = 1.0 / config_.targetFrameRate;
         const double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
         if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));

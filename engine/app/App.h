@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +31,8 @@ struct ScreenRect {
 // The program's window, GL context and frame loop. Each frame: clocks advance (clamped to 1/3 s,
 // or the fixed step), events and script input arrive, components Start/Update/LateUpdate, the
 // cameras draw, the GUI pass runs (OnGui), script shots and dumps are taken, the picture is
-// shown and destroyed nodes are freed.
+// shown and destroyed nodes are freed. A skipped frame (SkipDrawing) does all of that except
+// drawing and showing: the cameras only cull, and the GUI pass handles input but draws nothing.
 class App final : public ScriptHost {
 public:
     App(AppOptions options, AppConfig config = {});
@@ -83,6 +85,15 @@ public:
     bool RequestAntiAliasing(int samples);
     void SetTimeScale(double scale) { scene_->Clock().timeScale = scale >= 0 ? scale : 0; }
 
+    // The next `frames` frames not yet drawn (the current one too, when called from an update or
+    // a script line) run as usual but are not drawn: tests skip the frames they do not look at.
+    // The renderer still sizes the cameras and marks what they see, so input and effects behave
+    // as in drawn frames; frames with a script shot or dump are drawn anyway. A longer request
+    // extends the stretch, a shorter one never cuts it. Screenshot() shows the last drawn frame.
+    void SkipDrawing(int64_t frames) { undrawnFrames_ = frames > undrawnFrames_ ? frames : undrawnFrames_; }
+    // Whether the frame being run is drawn (the GUI layer draws its quads only then).
+    bool FrameDrawn() const { return drawing_; }
+
     void SetGuiLayer(GuiLayer* gui) { gui_ = gui; }
     // JSON text describing the program's state, put under "app" in script dumps.
     void SetDumpProvider(std::function<std::string()> provider) { dumpProvider_ = std::move(provider); }
@@ -93,6 +104,7 @@ public:
 
     // ScriptHost
     void ScriptPause(bool paused) override { SetPaused(paused); }
+    void ScriptSkip(int64_t frames) override { SkipDrawing(frames); }
     bool ScriptShot(const std::string& path, std::string& error) override { return Screenshot(path, error); }
     bool ScriptDump(const std::string& path, std::string& error) override { return WriteDump(path, error); }
     void ScriptQuit() override { Quit(); }
@@ -114,6 +126,8 @@ private:
     bool paused_ = false;
     bool focused_ = true;
     uint64_t lastTicks_ = 0;
+    int64_t undrawnFrames_ = 0;
+    bool drawing_ = true;
     std::unique_ptr<ShaderLibrary> shaders_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/text/Utf8.h"
+#include "common/Utf8.h"
 
 namespace vex {
 

@@ -50,7 +50,8 @@ void GuiAppLayer::EndGui(App& app) {
     if (!inFrame_) return;
     inFrame_ = false;
     gui_.EndFrame();
-    if (rendererReady_) {
+    // A skipped frame keeps the pass's input and focus but draws nothing.
+    if (rendererReady_ && app.FrameDrawn()) {
         renderer_.Render(gui_.DrawData(), gui_.Atlas(), float(app.ScreenWidth()), float(app.ScreenHeight()),
                          app.ScreenWidth(), app.ScreenHeight());
         // The GUI draws with its own renderer; count its calls into the frame's figures.

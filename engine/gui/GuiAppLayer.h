@@ -10,7 +10,8 @@ namespace vex {
 
 // The GUI in the app's frame: BeginGui starts a GUI frame from the app's input and screen,
 // the components draw in OnGui through Gui(), and EndGui draws the batched pass over the
-// picture. Components reach it with GuiAppLayer::Current().
+// picture (not in frames the app skips: App::SkipDrawing). Components reach it with
+// GuiAppLayer::Current().
 //
 //   GuiAppLayer layer;
 //   if (!layer.Init(app.AssetDir())) log(layer.Error());  // still usable: boxes for letters

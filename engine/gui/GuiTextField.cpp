@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/gui/Gui.h"
-#include "engine/text/Utf8.h"
+#include "common/Utf8.h"
 
 namespace vex {
 

@@ -5,9 +5,9 @@
 
 #include <glm/glm.hpp>
 
-// One colour type for the whole game (common/Color.h, through the GUI's types); the renderer
-// adds its conversions here as free functions.
-#include "engine/gui/GuiTypes.h"
+// One colour type for the whole game, from the records to meshes, lines and the GUI; the
+// renderer adds its conversions here as free functions.
+#include "common/Color.h"
 
 namespace vex {
 

@@ -11,6 +11,23 @@
 #include "engine/scene/Scene.h"
 
 namespace vex {
+namespace {
+
+// Whether a renderer's bounding sphere touches the camera's orthographic box.
+bool InsideView(const Camera& camera, const glm::mat4& view, const MeshRenderer& r) {
+    const Bounds& b = r.mesh->GetBounds();
+    if (b.empty) return true;
+    const float h = camera.orthographicSize;
+    const float w = h * camera.Aspect();
+    const glm::mat4& model = r.GetNode().LocalToWorld();
+    const float scale = glm::length(glm::vec3(model[0]));
+    const float radius = glm::length(b.Extents()) * scale;
+    const glm::vec3 c = glm::vec3(view * (model * glm::vec4(b.Center(), 1.0f)));
+    return !(std::abs(c.x) > w + radius || std::abs(c.y) > h + radius || c.z + radius < camera.nearClip ||
+             c.z - radius > camera.farClip);
+}
+
+}  // namespace
 
 Renderer::Renderer(ShaderLibrary& shaders) : shaders_(shaders) {}
 
@@ -98,6 +115,22 @@ void Renderer::RenderScene(Scene& scene, int screenWidth, int screenHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::CullScene(Scene& scene, int screenWidth, int screenHeight) {
+    scene.ForEach<MeshRenderer>([](MeshRenderer& r) { r.visible_ = false; });
+    scene.ForEach<Camera>([&](Camera& camera) {
+        if (!camera.ActiveAndEnabled()) return;
+        // The same size RenderCamera gives it: its target's, or the screen's.
+        camera.SetPixelSize(camera.target ? camera.target->Width() : screenWidth,
+                            camera.target ? camera.target->Height() : screenHeight);
+        const glm::mat4 view = camera.ViewMatrix();
+        scene.ForEach<MeshRenderer>([&](MeshRenderer& r) {
+            if (r.visible_ || !r.mesh || !r.material || !r.ActiveAndEnabled()) return;
+            if (!camera.SeesLayer(r.GetNode().Layer()) || !r.material->Valid() || !r.mesh->CheckedValid(nullptr)) return;
+            if (InsideView(camera, view, r)) r.visible_ = true;
+        });
+    });
+}
+
 RenderTarget& Renderer::Intermediate(int index, int width, int height) {
     auto& rt = intermediates_[index];
     // Only the first picture is drawn by cameras; the later stages are full-screen copies.
@@ -161,8 +194,6 @@ void Renderer::RenderCamera(Camera& camera, Scene& scene, int screenWidth, int s
 
 void Renderer::Collect(Camera& camera, Scene& scene) {
     items_.clear();
-    const float h = camera.orthographicSize;
-    const float w = h * camera.Aspect();
     uint32_t order = 0;
     scene.ForEach<MeshRenderer>([&](MeshRenderer& r) {
         if (!r.mesh || !r.material || !r.ActiveAndEnabled()) return;
@@ -177,17 +208,8 @@ void Renderer::Collect(Camera& camera, Scene& scene) {
             WarnOnce(why);
             return;
         }
+        if (!InsideView(camera, view_, r)) return;
         const glm::mat4& model = node.LocalToWorld();
-        // Cull by the bounding sphere against the orthographic box.
-        const Bounds& b = r.mesh->GetBounds();
-        if (!b.empty) {
-            const float scale = glm::length(glm::vec3(model[0]));
-            const float radius = glm::length(b.Extents()) * scale;
-            const glm::vec3 c = glm::vec3(view_ * (model * glm::vec4(b.Center(), 1.0f)));
-            if (std::abs(c.x) > w + radius || std::abs(c.y) > h + radius || c.z + radius < camera.nearClip ||
-                c.z - radius > camera.farClip)
-                return;
-        }
         r.visible_ = true;
         const Material& m = *r.material;
         const Color tint = r.tint;

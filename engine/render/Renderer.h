@@ -42,6 +42,10 @@ public:
     // Renders every active camera of the scene in depth order; the screen is the default
     // framebuffer of the given pixel size.
     void RenderScene(Scene& scene, int screenWidth, int screenHeight);
+    // What RenderScene leaves for the next frame's updates, without drawing anything: every
+    // active camera's pixel size (screen/world conversions) and every mesh renderer's visibility
+    // mark. For frames that are computed but not shown (a script's skip).
+    void CullScene(Scene& scene, int screenWidth, int screenHeight);
     // One camera into its target (or the screen).
     void RenderCamera(Camera& camera, Scene& scene, int screenWidth, int screenHeight);
     // Draws source through the material (or a plain copy) into dest (null: the screen).

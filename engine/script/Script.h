@@ -11,7 +11,7 @@ namespace vex {
 
 // One line of a headless script (format: see ParseScript).
 struct ScriptCommand {
-    enum class Type { Pointer, Touch, Key, Text, Wheel, Pause, Shot, Dump, Quit };
+    enum class Type { Pointer, Touch, Key, Text, Wheel, Pause, Skip, Shot, Dump, Quit };
     enum class Action { Down, Move, Up, Press };
 
     Type type = Type::Quit;
@@ -30,6 +30,7 @@ struct ScriptCommand {
     std::string text;                      // text to type, or the output path of shot/dump
     float wheel = 0;
     bool pause = false;
+    int64_t frames = 0;                    // skip: how many frames go undrawn
 };
 
 struct Script {
@@ -49,6 +50,7 @@ struct Script {
 //   text "Zażółć \"cytat\""
 //   wheel DY
 //   pause on|off
+//   skip N                        (N frames from this one run their updates but are not drawn)
 //   shot FILE.png | dump FILE.json | quit
 bool ParseScript(std::string_view text, Script& out, std::string& error);
 // Reads and parses a file; errors start with the path ("run.txt:3: ...").

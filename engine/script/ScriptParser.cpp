@@ -177,6 +177,14 @@ bool ParseCommand(LineParser& p, const std::string& word, ScriptCommand& c) {
         c.pause = a->text == "on";
         return p.NoMore();
     }
+    if (word == "skip") {
+        c.type = T::Skip;
+        int64_t n;
+        const Token* a = p.Next();
+        if (!a || !Integer(*a, n) || n < 1) return p.Fail("'skip' needs a number of frames (1 or more)");
+        c.frames = n;
+        return p.NoMore();
+    }
     if (word == "shot" || word == "dump") {
         c.type = word == "shot" ? T::Shot : T::Dump;
         const std::string ext = word == "shot" ? ".png" : ".json";

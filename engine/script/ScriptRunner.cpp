@@ -26,11 +26,18 @@ void ScriptRunner::BeforeUpdate(int64_t frame, double realTime, Input& input, Sc
             case T::Text: input.OnText(c.text); break;
             case T::Wheel: input.OnWheel(c.wheel); break;
             case T::Pause: host.ScriptPause(c.pause); break;
+            case T::Skip: host.ScriptSkip(c.frames); break;
             case T::Shot:
             case T::Dump:
             case T::Quit: after_.push_back(&c); break;
         }
     }
+}
+
+bool ScriptRunner::OutputDue() const {
+    for (const ScriptCommand* c : after_)
+        if (c->type == ScriptCommand::Type::Shot || c->type == ScriptCommand::Type::Dump) return true;
+    return false;
 }
 
 void ScriptRunner::AfterRender(ScriptHost& host) {

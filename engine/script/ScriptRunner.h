@@ -12,6 +12,10 @@ class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
     virtual void ScriptPause(bool paused) = 0;
+    // Leaves `frames` frames undrawn, this one first: they run their updates and GUI pass but
+    // draw and show nothing. A skip reaching further extends the stretch; frames with a shot or
+    // a dump are drawn all the same.
+    virtual void ScriptSkip(int64_t frames) = 0;
     virtual bool ScriptShot(const std::string& path, std::string& error) = 0;
     virtual bool ScriptDump(const std::string& path, std::string& error) = 0;
     virtual void ScriptQuit() = 0;
@@ -28,6 +32,9 @@ public:
     void BeforeUpdate(int64_t frame, double realTime, Input& input, ScriptHost& host);
     // Call after the frame is drawn, before it is shown.
     void AfterRender(ScriptHost& host);
+
+    // Whether a shot or dump waits for the end of this frame: such a frame is always drawn.
+    bool OutputDue() const;
 
     bool Finished() const { return next_ >= script_.commands.size() && after_.empty() && pendingUps_.empty(); }
     // Shots or dumps that could not be written, as "line N: why".

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/text/GlyphCache.h"
-#include "engine/text/Utf8.h"
+#include "common/Utf8.h"
 
 namespace vex {
 

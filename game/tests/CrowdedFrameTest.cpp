@@ -29,12 +29,12 @@ TEST(CrowdedFrame, EightPlayersFortyPlanetsFiveThousandFleetsStayWithinEightyDra
         });
         test::PlaceCrowdedStreams(m, 5000);
     });
-    game->match.botCount = 7;
+    game->Session()->match.botCount = 7;
     game->navigation->ZoomTouch(3);  // the widest view: everything on screen
     for (int i = 0; i < 3; ++i) app.Frame();
     const RenderCounters& c = app.GetRenderer().LastFrame();
     int fighters = 0;
-    for (const Fleet* f : game->match.fleets) fighters += f->shown;
+    for (const Fleet* f : game->Session()->match.fleets) fighters += f->shown;
     EXPECT_EQ(fighters, 5000);
     EXPECT_GE(c.instances, 5000 + 40);
     EXPECT_LE(c.drawCalls, 80) << "gui " << c.guiDrawCalls;

@@ -284,9 +284,9 @@ TEST(HudCrowdedFrame, EveryHudElementAtOnceStaysWithinEightyDraws) {
             m.PlaceFleet(1, from, to, from->pos + (to->pos - from->pos) * t, 1, 100);
         }
     });
-    Match& m = game->match;
+    Match& m = game->Session()->match;
     m.botCount = 7;
-    m.selected = m.planets[0].get();
+    game->Session()->view.selected = m.planets[0].get();
     for (int i = 10; i < 22; ++i) {
         Planet& p = *m.planets[size_t(i)];
         p.captureActive = true;

@@ -45,17 +45,17 @@ protected:
                 m.AddPlanet({spots[i].x, 0, spots[i].z}, 2.0f, spots[i].owner, i < 2, false, spots[i].ships);
             m.alive[1] = m.alive[2] = true;
         });
-        game->match.botCount = 1;
+        game->Session()->match.botCount = 1;
         // Centre the view on the middle of the map, close enough to see the links.
         game->navigation->FocusHome({0, 0, 0});
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app->Frame();
     }
-    Planet& P(int id) { return *game->match.planets[size_t(id - 1)]; }
+    Planet& P(int id) { return *game->Session()->match.planets[size_t(id - 1)]; }
     glm::vec2 Screen(const Planet& p) {
         glm::vec2 s;
-        EXPECT_TRUE(game->Controls()->ScreenOf({p.pos.x, p.pos.y, p.pos.z}, s));
+        EXPECT_TRUE(game->Session()->Controls().ScreenOf({p.pos.x, p.pos.y, p.pos.z}, s));
         return s;
     }
     // Mean brightness of a small square of the frame just drawn (origin bottom-left).
@@ -72,7 +72,7 @@ protected:
         return n ? sum / n : 0;
     }
     const DefenseRoute* Route(int a, int b) {
-        for (const auto& r : game->DefenseRoutes())
+        for (const auto& r : game->Session()->Links().DefenseRoutes())
             if (r.a->localId == a && r.b->localId == b) return &r;
         return nullptr;
     }
@@ -95,7 +95,7 @@ TEST_F(WorldView, LinkedPlanetsOfOurSideShowAFadingRibbonAndOthersNone) {
     // 2 is the enemy's mother 8 from 4 (different owners never link).
     Lay({{-4, 0, 1, 50}, {4, 6, 2, 50}, {4, 0, 1, 20}, {-4, 10.5f, 1, 20}});
     Frames(2);
-    ASSERT_EQ(game->DefenseRoutes().size(), 1u);
+    ASSERT_EQ(game->Session()->Links().DefenseRoutes().size(), 1u);
     const DefenseRoute* r = Route(1, 3);
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->active);
@@ -103,13 +103,13 @@ TEST_F(WorldView, LinkedPlanetsOfOurSideShowAFadingRibbonAndOthersNone) {
     EXPECT_NEAR(r->phase, 0.236068f, 1e-5f);
     // Fades in at 4 per second (two frames of 0.02 s so far).
     EXPECT_NEAR(r->opacity, 0.16f, 1e-4f);
-    const Color blue = game->PlayerColor(1);
+    const Color blue = game->Session()->view.PlayerColor(1);
     EXPECT_NEAR(r->color.g, blue.g, 1e-6f);
     Frames(20);
-    EXPECT_FLOAT_EQ(game->DefenseRoutes().front().opacity, 1.0f);
-    ASSERT_NE(game->DefenseMesh(), nullptr);
-    EXPECT_EQ(game->DefenseMesh()->LinkCount(), 1);
-    EXPECT_TRUE(game->DefenseMesh()->Shown());
+    EXPECT_FLOAT_EQ(game->Session()->Links().DefenseRoutes().front().opacity, 1.0f);
+    ASSERT_NE(game->Session()->Links().DefenseMesh(), nullptr);
+    EXPECT_EQ(game->Session()->Links().DefenseMesh()->LinkCount(), 1);
+    EXPECT_TRUE(game->Session()->Links().DefenseMesh()->Shown());
 
     // The ribbon glows between the linked planets, and only there.
     const Image img = app->GetRenderer().ReadScreen(kWidth, kHeight);
@@ -127,14 +127,14 @@ TEST_F(WorldView, LinkedPlanetsOfOurSideShowAFadingRibbonAndOthersNone) {
     const glm::vec2 mid13 = (s1 + s3) * 0.5f, mid34 = (s3 + s4) * 0.5f;
     const double linked = brightest(img, mid13), unlinkedBefore = brightest(img, mid34);
     // Planet 3 falls to the enemy: the link breaks, fades out at 4 per second and is dropped.
-    game->match.SetOwner(P(3), 2, true);
+    game->Session()->match.SetOwner(P(3), 2, true);
     Frames(5);
-    ASSERT_EQ(game->DefenseRoutes().size(), 1u);
-    EXPECT_FALSE(game->DefenseRoutes().front().active);
-    EXPECT_NEAR(game->DefenseRoutes().front().opacity, 0.6f, 1e-4f);
+    ASSERT_EQ(game->Session()->Links().DefenseRoutes().size(), 1u);
+    EXPECT_FALSE(game->Session()->Links().DefenseRoutes().front().active);
+    EXPECT_NEAR(game->Session()->Links().DefenseRoutes().front().opacity, 0.6f, 1e-4f);
     Frames(12);
-    EXPECT_TRUE(game->DefenseRoutes().empty());
-    EXPECT_FALSE(game->DefenseMesh()->Shown());
+    EXPECT_TRUE(game->Session()->Links().DefenseRoutes().empty());
+    EXPECT_FALSE(game->Session()->Links().DefenseMesh()->Shown());
     // The same stretch of space without the ribbon: darker by what the link added; the
     // stretch that never had a link looks as it did.
     const Image after = app->GetRenderer().ReadScreen(kWidth, kHeight);
@@ -145,46 +145,46 @@ TEST_F(WorldView, LinkedPlanetsOfOurSideShowAFadingRibbonAndOthersNone) {
 TEST_F(WorldView, LinksBrightenForTheSelectedPlanetAndVanishWhenZoomedOut) {
     Lay({{-4, 0, 1, 50}, {14, 14, 2, 50}, {4, 0, 1, 20}});
     Frames(30);
-    ASSERT_EQ(game->DefenseRoutes().size(), 1u);
-    EXPECT_FLOAT_EQ(game->DefenseRoutes().front().emphasis, 0.0f);
+    ASSERT_EQ(game->Session()->Links().DefenseRoutes().size(), 1u);
+    EXPECT_FLOAT_EQ(game->Session()->Links().DefenseRoutes().front().emphasis, 0.0f);
     // Selecting one end shows the defence panel: the link is emphasised at 5 per second.
-    game->match.selected = &P(3);
+    game->Session()->view.selected = &P(3);
     Frames(4);
-    EXPECT_NEAR(game->DefenseRoutes().front().emphasis, 0.4f, 1e-4f);
+    EXPECT_NEAR(game->Session()->Links().DefenseRoutes().front().emphasis, 0.4f, 1e-4f);
     Frames(10);
-    EXPECT_FLOAT_EQ(game->DefenseRoutes().front().emphasis, 1.0f);
-    game->match.selected = nullptr;
+    EXPECT_FLOAT_EQ(game->Session()->Links().DefenseRoutes().front().emphasis, 1.0f);
+    game->Session()->view.selected = nullptr;
     Frames(20);
-    EXPECT_FLOAT_EQ(game->DefenseRoutes().front().emphasis, 0.0f);
+    EXPECT_FLOAT_EQ(game->Session()->Links().DefenseRoutes().front().emphasis, 0.0f);
     // Zoomed far out the plain links fade away entirely (nothing is drawn) but are kept.
     game->navigation->ZoomTouch(3);
     Frames(30);
     ASSERT_GE(game->cam->orthographicSize, 15.0f);
-    ASSERT_EQ(game->DefenseRoutes().size(), 1u);
-    EXPECT_EQ(game->DefenseMesh()->LinkCount(), 0);
-    EXPECT_FALSE(game->DefenseMesh()->Shown());
+    ASSERT_EQ(game->Session()->Links().DefenseRoutes().size(), 1u);
+    EXPECT_EQ(game->Session()->Links().DefenseMesh()->LinkCount(), 0);
+    EXPECT_FALSE(game->Session()->Links().DefenseMesh()->Shown());
     // A match that is over shows no links at all.
-    game->match.running = false;
+    game->Session()->match.running = false;
     Frames(1);
-    EXPECT_TRUE(game->DefenseRoutes().empty());
+    EXPECT_TRUE(game->Session()->Links().DefenseRoutes().empty());
 }
 
 TEST_F(WorldView, DisablingTheGameDropsItsLinksAndPausingDropsHalfGivenOrders) {
     Lay({{-4, 0, 1, 50}, {14, 14, 2, 50}, {4, 0, 1, 20}});
     Frames(30);
-    ASSERT_TRUE(game->DefenseMesh()->Shown());
+    ASSERT_TRUE(game->Session()->Links().DefenseMesh()->Shown());
     game->SetEnabled(false);
-    EXPECT_TRUE(game->DefenseRoutes().empty());
-    EXPECT_FALSE(game->DefenseMesh()->Shown());
+    EXPECT_TRUE(game->Session()->Links().DefenseRoutes().empty());
+    EXPECT_FALSE(game->Session()->Links().DefenseMesh()->Shown());
     Frames(2);
-    EXPECT_FALSE(game->DefenseMesh()->Shown());
+    EXPECT_FALSE(game->Session()->Links().DefenseMesh()->Shown());
     game->SetEnabled(true);
     Frames(2);
-    ASSERT_EQ(game->DefenseRoutes().size(), 1u);
-    EXPECT_NEAR(game->DefenseRoutes().front().opacity, 0.16f, 1e-4f);  // fades in anew
+    ASSERT_EQ(game->Session()->Links().DefenseRoutes().size(), 1u);
+    EXPECT_NEAR(game->Session()->Links().DefenseRoutes().front().opacity, 0.16f, 1e-4f);  // fades in anew
 
     // A pause drops the pending second order, the pinch and (on pause only) the placed skill.
-    MapControls& c = *game->Controls();
+    MapControls& c = game->Session()->Controls();
     const auto pending = [&] {
         c.mobileOrderSource = &P(1);
         c.mobileOrderTarget = &P(3);
@@ -213,8 +213,8 @@ TEST_F(WorldView, BodiesTheLocalPlayerCannotSeeAreHiddenUntilScanned) {
     EXPECT_FALSE(P(3).shown);
     EXPECT_FALSE(P(2).shown);
     // An enemy fleet deep in the dark is not drawn; ours always is.
-    Fleet* theirs = game->match.PlaceFleet(2, &P(2), &P(3), {20, 0, -10}, 1, 100);
-    Fleet* ours = game->match.PlaceFleet(1, &P(1), &P(4), {-4, 0, 1}, 1, 100);
+    Fleet* theirs = game->Session()->match.PlaceFleet(2, &P(2), &P(3), {20, 0, -10}, 1, 100);
+    Fleet* ours = game->Session()->match.PlaceFleet(1, &P(1), &P(4), {-4, 0, 1}, 1, 100);
     Frames(2);
     EXPECT_FALSE(theirs->shown);
     EXPECT_TRUE(ours->shown);
@@ -229,8 +229,8 @@ TEST_F(WorldView, BodiesTheLocalPlayerCannotSeeAreHiddenUntilScanned) {
     EXPECT_LT(Brightness(img, s3, 6), 0.12);
 
     // A scan of ours shows it for as long as it lasts.
-    P(3).scannedUntil[1] = game->match.time + 1;
-    game->match.scanCircles.push_back({1, P(3).pos, 6, game->match.time + 1});  // what a scan leaves for the fog
+    P(3).scannedUntil[1] = game->Session()->match.time + 1;
+    game->Session()->match.scanCircles.push_back({1, P(3).pos, 6, game->Session()->match.time + 1});  // what a scan leaves for the fog
     Frames(25);  // the fog of war lifts over the scanned circle within half a second
     EXPECT_TRUE(P(3).shown);
     img = app->GetRenderer().ReadScreen(kWidth, kHeight);
@@ -245,32 +245,32 @@ TEST_F(WorldView, AttackersStandInOneLanePerOwnerAndTheGarrisonFacesThem) {
     // Our planet 3 holds 400 ships; 20 fighters of player 2 and 3 of player 3 arrive at once.
     Lay({{-8, 0, 1, 50}, {12, 12, 2, 50}, {0, 0, 1, 400}});
     Planet& target = P(3);
-    game->match.alive[3] = true;
-    for (int i = 0; i < 20; ++i) game->match.PlaceFleet(2, &P(2), &target, {0.1f, 0, 0}, 1, 0);
-    for (int i = 0; i < 3; ++i) game->match.PlaceFleet(3, &P(2), &target, {0, 0, 0.1f}, 1, 0);
+    game->Session()->match.alive[3] = true;
+    for (int i = 0; i < 20; ++i) game->Session()->match.PlaceFleet(2, &P(2), &target, {0.1f, 0, 0}, 1, 0);
+    for (int i = 0; i < 3; ++i) game->Session()->match.PlaceFleet(3, &P(2), &target, {0, 0, 0.1f}, 1, 0);
     Frames(2);
     ASSERT_EQ(target.attackers.size(), 23u);
     ASSERT_LT(target.battleClock, 0.7f);  // no combat step has thinned them yet
     const auto fighters = Fighters();
     // Player 2 (lane 0): the first 18 of 20 are shown; player 3 (lane 1): all three.
-    for (int k = 0; k < 18; ++k) EXPECT_TRUE(Has(fighters, game->BattlePosition(target, k, true, 0))) << "attacker " << k;
-    EXPECT_FALSE(Has(fighters, game->BattlePosition(target, 18, true, 0)));
-    for (int k = 0; k < 3; ++k) EXPECT_TRUE(Has(fighters, game->BattlePosition(target, k, true, 1))) << "lane 1, " << k;
-    EXPECT_FALSE(Has(fighters, game->BattlePosition(target, 3, true, 1)));
+    for (int k = 0; k < 18; ++k) EXPECT_TRUE(Has(fighters, game->Session()->Planets().BattlePosition(target, k, true, 0))) << "attacker " << k;
+    EXPECT_FALSE(Has(fighters, game->Session()->Planets().BattlePosition(target, 18, true, 0)));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(Has(fighters, game->Session()->Planets().BattlePosition(target, k, true, 1))) << "lane 1, " << k;
+    EXPECT_FALSE(Has(fighters, game->Session()->Planets().BattlePosition(target, 3, true, 1)));
     // The garrison (18 fighters for 400 ships) stands in the defenders' arc.
     ASSERT_EQ(ArtShipCount(400), 18);
-    for (int k = 0; k < 18; ++k) EXPECT_TRUE(Has(fighters, game->BattlePosition(target, k, false, 0))) << "guard " << k;
+    for (int k = 0; k < 18; ++k) EXPECT_TRUE(Has(fighters, game->Session()->Planets().BattlePosition(target, k, false, 0))) << "guard " << k;
 
     // The formation itself: attackers on the side the camera looks from the right, defenders
     // opposite; rows of nine, each row and lane a little farther out.
-    const glm::vec3 right = game->BattleRight();
+    const glm::vec3 right = game->Session()->Planets().BattleRight();
     const glm::vec3 c{target.pos.x, target.pos.y, target.pos.z};
     const auto radius = [&](const glm::vec3& p) { return glm::length(glm::vec2(p.x - c.x, p.z - c.z)); };
-    EXPECT_NEAR(radius(game->BattlePosition(target, 0, true, 0)), 0.75f * 2, 1e-4f);
-    EXPECT_NEAR(radius(game->BattlePosition(target, 9, true, 0)), 0.89f * 2, 1e-4f);
-    EXPECT_NEAR(radius(game->BattlePosition(target, 0, true, 1)), 0.91f * 2, 1e-4f);
-    EXPECT_NEAR(game->BattlePosition(target, 0, true, 0).y, 0.25f, 1e-5f);
-    const glm::vec3 a4 = game->BattlePosition(target, 4, true, 0) - c, d4 = game->BattlePosition(target, 4, false, 0) - c;
+    EXPECT_NEAR(radius(game->Session()->Planets().BattlePosition(target, 0, true, 0)), 0.75f * 2, 1e-4f);
+    EXPECT_NEAR(radius(game->Session()->Planets().BattlePosition(target, 9, true, 0)), 0.89f * 2, 1e-4f);
+    EXPECT_NEAR(radius(game->Session()->Planets().BattlePosition(target, 0, true, 1)), 0.91f * 2, 1e-4f);
+    EXPECT_NEAR(game->Session()->Planets().BattlePosition(target, 0, true, 0).y, 0.25f, 1e-5f);
+    const glm::vec3 a4 = game->Session()->Planets().BattlePosition(target, 4, true, 0) - c, d4 = game->Session()->Planets().BattlePosition(target, 4, false, 0) - c;
     EXPECT_LT(glm::dot(a4, d4), 0.0f);  // the two arcs face each other across the planet
     EXPECT_NEAR(glm::length(right), 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(right.y, 0.0f);

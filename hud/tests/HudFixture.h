@@ -11,17 +11,22 @@
 #include "engine/scene/Scene.h"
 #include "hud/HudWidgets.h"
 #include "hud/MatchHud.h"
+#include "play/MatchView.h"
+#include "play/OrderSink.h"
 #include "ui/VexMenuUi.h"
 
 namespace vex::test {
 
-// A small local match under the HUD without a running app: the screen is 800 x 450 (one pixel
-// per HUD unit unless a test says otherwise), the camera centred on our mother. Frames are
+// A small local match under the HUD without a running app, seen by player 1: the screen is
+// 800 x 450 (one pixel per HUD unit unless a test says otherwise), the camera centred on our
+// mother. Frames are
 // drawn into a CPU-only GUI, so tests read both the HUD's noted elements and the quads it drew.
 class HudFixture : public ::testing::Test {
 protected:
     Scene scene;
     Match match;
+    MatchView view{match};
+    LocalOrderSink orders{view};
     VexmoraCamera* nav = nullptr;
     std::unique_ptr<MapControls> controls;
     std::unique_ptr<MatchHud> hud;
@@ -47,9 +52,11 @@ protected:
             m.alive[1] = m.alive[2] = true;
         });
         nav->FocusHome({0, 0, 0});
-        controls = std::make_unique<MapControls>(match, *nav);
-        hud = std::make_unique<MatchHud>(match, *controls);
-        match.RefreshVisibility();
+        controls = std::make_unique<MapControls>(view, orders, *nav);
+        hud = std::make_unique<MatchHud>(view, *controls);
+        for (const MatchEvent& e : match.events) view.status.Event(e, match);
+        match.events.clear();
+        view.Upkeep();
     }
 
     void TearDown() override {

@@ -2,6 +2,7 @@
 
 #include "hud/HudText.h"
 #include "match/Match.h"
+#include "play/MatchView.h"
 
 namespace vex {
 namespace {
@@ -21,19 +22,19 @@ TEST(HudText, LinkCountsTakeThePolishPlural) {
 
 TEST(HudText, PlayerNamesOfflineAndOnline) {
     Match m;
-    m.playerName = "Kelda";
-    m.localPlayer = 1;
-    EXPECT_EQ(HudText::PlayerName(m, 1), "Kelda");
-    EXPECT_EQ(HudText::PlayerName(m, 3), "Bot 2");
+    MatchView v(m);
+    v.localPlayer = 1;
+    EXPECT_EQ(HudText::PlayerName(v, "Kelda", 1), "Kelda");
+    EXPECT_EQ(HudText::PlayerName(v, "Kelda", 3), "Bot 2");
     // Online, the server's list decides; teams show as [A] and [B].
-    m.onlineMatch = true;
-    m.localPlayer = 2;
-    m.onlinePlayers = {{2, 1, 0, 10}, {4, 2, 1, 10}, {5, 0, 1, 10}, {6, -1, 1, 10}};
+    v.online = true;
+    v.localPlayer = 2;
+    v.roster = {{2, 1, 0, 10}, {4, 2, 1, 10}, {5, 0, 1, 10}, {6, -1, 1, 10}};
     const struct {
         int owner;
         const char* name;
     } cases[] = {{2, "Kelda [A]"}, {4, "Gracz 4 [B]"}, {5, "Gracz 5"}, {6, "Gracz 6"}, {7, "Gracz 7"}};
-    for (const auto& c : cases) EXPECT_EQ(HudText::PlayerName(m, c.owner), c.name) << c.owner;
+    for (const auto& c : cases) EXPECT_EQ(HudText::PlayerName(v, "Kelda", c.owner), c.name) << c.owner;
 }
 
 TEST(HudText, AlarmCaptureAndEmpCaptions) {
@@ -48,22 +49,23 @@ TEST(HudText, AlarmCaptureAndEmpCaptions) {
 
 TEST(HudText, ObjectivesOfTheOnlineModes) {
     Match m;
-    m.onlineMatch = true;
-    m.onlinePlayers = {{1, 0, 0, 10}, {3, 0, 0, 10}};
+    MatchView v(m);
+    v.online = true;
+    v.roster = {{1, 0, 0, 10}, {3, 0, 0, 10}};
     HudText::Objective o;
     o.invasionWave = 2;
     o.invasionWaveLimit = 5;
     o.nextWaveIn = 11.2f;
-    EXPECT_EQ(HudText::ObjectiveTitle("invasion", o), "INWAZJA · FALA 2 / 5");
-    EXPECT_EQ(HudText::ObjectiveDetail(m, "invasion", o), "Następna fala za 12 s");
+    EXPECT_EQ(HudText::ObjectiveTitle(GameMode::Invasion, o), "INWAZJA · FALA 2 / 5");
+    EXPECT_EQ(HudText::ObjectiveDetail(v, "Gracz", GameMode::Invasion, o), "Następna fala za 12 s");
     o.invasionWave = 5;
-    EXPECT_EQ(HudText::ObjectiveDetail(m, "invasion", o), "Odeprzyj ostatnią falę!");
-    EXPECT_EQ(HudText::ObjectiveTitle("domination", o), "DOMINACJA · 60% PLANET PRZEZ 60 s");
+    EXPECT_EQ(HudText::ObjectiveDetail(v, "Gracz", GameMode::Invasion, o), "Odeprzyj ostatnią falę!");
+    EXPECT_EQ(HudText::ObjectiveTitle(GameMode::Domination, o), "DOMINACJA · 60% PLANET PRZEZ 60 s");
     o.dominationPercent = 45;
-    EXPECT_EQ(HudText::ObjectiveDetail(m, "domination", o), "Największa kontrola: 45%");
+    EXPECT_EQ(HudText::ObjectiveDetail(v, "Gracz", GameMode::Domination, o), "Największa kontrola: 45%");
     o.dominationLeader = 3;
     o.dominationElapsed = 20.5f;
-    EXPECT_EQ(HudText::ObjectiveDetail(m, "domination", o), "Gracz 3 · zwycięstwo za 40 s");
+    EXPECT_EQ(HudText::ObjectiveDetail(v, "Gracz", GameMode::Domination, o), "Gracz 3 · zwycięstwo za 40 s");
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ using test::Near;
 TEST(HudSpace, FollowsTheScreenAndItsSafeArea) {
     Scene scene;
     Match match;
+    MatchView view(match);
+    LocalOrderSink orders(view);
     auto* nav = scene.CreateNode("Main Camera")->AddComponent<VexmoraCamera>();
     nav->Initialize();
-    MapControls controls(match, *nav);
-    MatchHud hud(match, controls);
+    MapControls controls(view, orders, *nav);
+    MatchHud hud(view, controls);
     const struct {
         float w, h;
         Rect safe;
@@ -91,7 +93,7 @@ TEST_F(HudDraw, OwnCountThenAttackersInPlayerOrder) {
 }
 
 TEST_F(HudDraw, DefencePipsLightOnePerQuarter) {
-    const Color c = match.colors[1];
+    const Color c = view.PlayerColor(1);
     const Color dim{c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.65f};
     const struct {
         int bonus, lit;
@@ -115,7 +117,7 @@ TEST_F(HudDraw, DefencePipsLightOnePerQuarter) {
 }
 
 TEST_F(HudDraw, HaloCaptureBarAndEmpLabelUnderThePlanet) {
-    match.selected = mother;
+    view.selected = mother;
     neutral->captureActive = true;
     neutral->captureElapsed = 2;
     neutral->owner = 1;
@@ -132,9 +134,9 @@ TEST_F(HudDraw, HaloCaptureBarAndEmpLabelUnderThePlanet) {
     EXPECT_NEAR(bar->rect.y, label.y + r + 8, 0.01);
     EXPECT_NEAR(bar->fill, 0.4, 0.001);
     EXPECT_EQ(bar->text, "Przejmowanie · 3 s");
-    EXPECT_TRUE(Near(bar->color, match.colors[1]));
+    EXPECT_TRUE(Near(bar->color, view.PlayerColor(1)));
     // The filled strip in the captor's colour, the rest of the track dark.
-    EXPECT_TRUE(Near(QuadColor({bar->rect.x + 4, bar->rect.y + 4, 142 * 0.4f, 5}), match.colors[1]));
+    EXPECT_TRUE(Near(QuadColor({bar->rect.x + 4, bar->rect.y + 4, 142 * 0.4f, 5}), view.PlayerColor(1)));
     // Contested: gold and held.
     Fleet* f = match.PlaceFleet(2, enemy, neutral, neutral->pos, 3, 0);
     neutral->attackers.push_back(f);
@@ -161,7 +163,7 @@ TEST_F(HudDraw, HintLineAndCancelOnlyWhileAnOrderIsInProgress) {
     Frame();
     EXPECT_FALSE(Find("hint"));
     EXPECT_FALSE(Find("cancel"));
-    match.selected = mother;
+    view.selected = mother;
     Frame();
     ASSERT_TRUE(Find("hint"));
     EXPECT_EQ(Find("hint")->text, hud->HintText());
@@ -169,7 +171,7 @@ TEST_F(HudDraw, HintLineAndCancelOnlyWhileAnOrderIsInProgress) {
     EXPECT_EQ(Find("hint")->rect.width, 620);
     ASSERT_TRUE(Find("cancel"));
     Click(37, 414);  // the cancel cross
-    EXPECT_EQ(match.selected, nullptr);
+    EXPECT_EQ(view.selected, nullptr);
     Frame();
     EXPECT_FALSE(Find("hint"));
 }
@@ -198,7 +200,7 @@ TEST_F(HudDraw, SkillBarShowsSourcesCooldownsAndArming) {
     mother->cooldown = 0;
     const Rect shieldButton = hud->SkillButtonRect(1);
     Click(shieldButton.x + 28, shieldButton.y + 25);
-    EXPECT_EQ(match.shieldSource, shield);
+    EXPECT_EQ(view.shieldSource, shield);
     Frame();
     EXPECT_EQ(All("skill")[1].text, "armed");
     EXPECT_TRUE(Near(All("skill")[1].color, VexMenuUi::Gold));
@@ -229,7 +231,7 @@ TEST_F(HudDraw, ThePassLeavesTheGuiAsItFoundIt) {
     const GuiMatrix m = GuiMatrix::Translation(5, 7);
     for (bool paused : {false, true}) {
         controls->mobileMenu = paused;
-        match.selected = mother;
+        view.selected = mother;
         gui.BeginFrame(NoPointer(), 800, 450);
         gui.SetMatrix(m);
         gui.SetColor({0.5f, 0.5f, 0.5f, 1});
@@ -245,7 +247,7 @@ TEST_F(HudDraw, ThePassLeavesTheGuiAsItFoundIt) {
 }
 
 TEST_F(HudDraw, SkillAreaMarkerAndUseButton) {
-    match.scanSource = mother;
+    view.scanSource = mother;
     controls->mobileSkillPlaced = true;
     controls->mobileSkillSource = mother;
     controls->mobileSkillKind = kSkillScan;
@@ -266,7 +268,7 @@ TEST_F(HudDraw, SkillAreaMarkerAndUseButton) {
     }
     // A shield area with none of our planets: red, and "UŻYJ" refuses the click.
     controls->CancelMobileOrder();
-    match.shieldSource = shield;
+    view.shieldSource = shield;
     controls->mobileSkillPlaced = true;
     controls->mobileSkillSource = shield;
     controls->mobileSkillKind = kSkillShield;
@@ -280,14 +282,14 @@ TEST_F(HudDraw, SkillAreaMarkerAndUseButton) {
     EXPECT_TRUE(controls->mobileSkillPlaced);
     EXPECT_EQ(shield->cooldown, 0);
     // The marker belongs to the armed source only.
-    match.shieldSource = nullptr;
-    match.scanSource = mother;
+    view.shieldSource = nullptr;
+    view.scanSource = mother;
     Frame();
     EXPECT_FALSE(Find("skillMarker"));
 }
 
 TEST_F(HudDraw, CannonTargetMarkerOnlyForATargetTheCannonMayHit) {
-    match.cannonSource = cannon;
+    view.cannonSource = cannon;
     controls->mobileSkillPlaced = true;
     controls->mobileSkillSource = cannon;
     controls->mobileSkillKind = kSkillCannon;
@@ -307,14 +309,14 @@ TEST_F(HudDraw, CannonTargetMarkerOnlyForATargetTheCannonMayHit) {
 }
 
 TEST_F(HudDraw, DefencePanelOfOurSelection) {
-    match.selected = mother;
+    view.selected = mother;
     Frame();
     const MatchHud::Element* panel = Find("defensePanel");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->value, match.DefenseBonus(*mother));
     EXPECT_EQ(panel->text, "1 aktywny szlak");  // the cannon planet is within ten units
     EXPECT_EQ(panel->value, 25);
-    match.selected = enemy;
+    view.selected = enemy;
     Frame();
     EXPECT_FALSE(Find("defensePanel"));
 }
@@ -324,9 +326,7 @@ TEST_F(HudDraw, AlarmBannerPushesTheStatusDownAndFocusesTheMother) {
     ASSERT_TRUE(Find("status"));
     EXPECT_EQ(Find("status")->rect.y, 8);
     EXPECT_FALSE(Find("alarm"));
-    match.alarmThreat = 6;
-    match.alarmCountdown = -1;
-    match.threatenedMother = mother;
+    view.alarm = {mother, 6, -1};
     glm::vec3 focused{-1};
     hud->hooks.focusOn = [&](glm::vec3 p) { focused = p; };
     Frame();
@@ -336,16 +336,46 @@ TEST_F(HudDraw, AlarmBannerPushesTheStatusDownAndFocusesTheMother) {
     const Rect a = hud->MobileAlarmRect();
     EXPECT_EQ(alarm->rect.y, a.y);
     EXPECT_EQ(Find("status")->rect.y, a.Bottom() + 6);
-    match.alarmCountdown = 3;
+    view.alarm.countdown = 3;
     Click(a.x + 20, a.y + 17);
     EXPECT_EQ(Find("alarm")->text, "MATKA PRZEJMOWANA · 3 s");
     EXPECT_EQ(focused, glm::vec3(0, 0, 0));
 }
 
+// The status line takes the results' look from how the match ended, whatever words it holds:
+// a line the player's last order wrote still shows gold when he has won.
+TEST_F(HudDraw, TheStatusLineLooksLikeTheOutcomeNotLikeItsWords) {
+    const struct {
+        const char* name;
+        bool ended;
+        int32_t winner;
+        const char* text;
+        Color color;
+    } cases[] = {
+        {"won, other words", true, 1, "Wysłano 10 statków", VexMenuUi::Gold},
+        {"won", true, 1, "ZWYCIĘSTWO", VexMenuUi::Gold},
+        {"lost, victory words", true, 2, "ZWYCIĘSTWO", VexMenuUi::Red},
+        {"nobody won", true, 0, "Użyto EMP", VexMenuUi::Red},
+        {"still running, victory words", false, 0, "ZWYCIĘSTWO", VexMenuUi::Ink},
+        {"still running, defeat words", false, 0, "PRZEGRANA", VexMenuUi::Ink},
+    };
+    for (const auto& c : cases) {
+        if (c.ended) match.EndMatch(c.winner);
+        view.status.Set(c.text);
+        Frame();
+        const MatchHud::Element* status = Find("status");
+        ASSERT_TRUE(status) << c.name;
+        EXPECT_EQ(status->text, c.text) << c.name;
+        EXPECT_TRUE(Near(status->color, c.color)) << c.name;
+        match.outcome = {};
+        match.running = true;
+    }
+}
+
 TEST_F(HudDraw, OnlinePlayersObjectiveAndReconnectNotice) {
-    match.onlineMatch = true;
-    match.gameMode = "domination";
-    match.onlinePlayers = {{6, 0, 0, 10}, {1, 0, 0, 20}, {3, 0, 0, 30}, {8, 0, 0, 5}};
+    view.online = true;
+    view.mode = GameMode::Domination;
+    view.roster = {{6, 0, 0, 10}, {1, 0, 0, 20}, {3, 0, 0, 30}, {8, 0, 0, 5}};
     match.alive[3] = match.alive[6] = match.alive[8] = true;
     hud->objective.dominationPercent = 30;
     bool connected = false;

@@ -44,10 +44,10 @@ TEST_F(HudHit, CanvasAndPanelsBelongToTheHud) {
 }
 
 TEST_F(HudHit, ElementsCountOnlyWhileTheyShow) {
-    match.selected = mother;
+    view.selected = mother;
     EXPECT_TRUE(At(30, 400));   // cancel
     EXPECT_TRUE(At(700, 400));  // the defence panel of our selected planet sits there
-    match.selected = enemy;     // not ours: no panel, the cancel button stays
+    view.selected = enemy;     // not ours: no panel, the cancel button stays
     EXPECT_FALSE(At(700, 400));
     EXPECT_TRUE(At(30, 400));
     controls->CancelMobileOrder();
@@ -61,34 +61,35 @@ TEST_F(HudHit, ElementsCountOnlyWhileTheyShow) {
     const Rect alarm = hud->MobileAlarmRect();
     EXPECT_EQ(alarm.y, 12);
     EXPECT_FALSE(At(alarm.x + 5, alarm.y + 5));
-    match.alarmThreat = 7;
+    view.alarm.ships = 7;
     EXPECT_TRUE(At(alarm.x + 5, alarm.y + 5));
 
     // The objective only in the online modes that have one.
     const Rect objective = hud->MobileObjectiveRect();
-    match.alarmThreat = 0;
+    view.alarm.ships = 0;
     EXPECT_FALSE(At(objective.x + 5, objective.y + 50));
-    match.onlineMatch = true;
-    match.gameMode = "domination";
+    view.online = true;
+    view.mode = GameMode::Domination;
     EXPECT_TRUE(At(objective.x + 5, objective.y + 50));
     EXPECT_EQ(hud->MobileAlarmRect().y, 72);
-    match.gameMode = "ffa";
+    view.mode = GameMode::Ffa;
     EXPECT_FALSE(At(objective.x + 5, objective.y + 50));
-    match.onlineMatch = false;
+    view.online = false;
 
     // The training overlay, a front-end screen and the pause menu take every position.
     hud->hooks.trainingUiAt = [](glm::vec2 p) { return p.x < 100; };
     EXPECT_TRUE(At(50, 200));
     EXPECT_FALSE(At(400, 200));
-    match.lobbyOpen = true;
+    bool frontEnd = true;
+    hud->hooks.frontEndOpen = [&] { return frontEnd; };
     EXPECT_TRUE(At(400, 200));
-    match.lobbyOpen = false;
+    frontEnd = false;
     controls->mobileMenu = true;
     EXPECT_TRUE(At(400, 200));
 }
 
 TEST_F(HudHit, HintsFollowTheOrderInProgress) {
-    match.selected = mother;
+    view.selected = mother;
     mother->ships = 20;
     const struct {
         bool touch;
@@ -107,9 +108,9 @@ TEST_F(HudHit, HintsFollowTheOrderInProgress) {
     EXPECT_EQ(hud->HintText(), "EMP · wysyłanie zablokowane jeszcze przez 4 s");
 
     // Skill aiming, before and after the area is placed.
-    match.selected = nullptr;
+    view.selected = nullptr;
     hud->touchScheme = false;
-    match.scanSource = mother;
+    view.scanSource = mother;
     EXPECT_EQ(hud->HintText(), "Skan · kliknij mapę, aby ustawić obszar");
     controls->mobileSkillPlaced = true;
     controls->mobileSkillSource = mother;
@@ -118,11 +119,11 @@ TEST_F(HudHit, HintsFollowTheOrderInProgress) {
     hud->touchScheme = true;
     EXPECT_EQ(hud->HintText(), "Skan · dotknij okręgu z ptaszkiem, aby zatwierdzić · poza nim zmień cel");
     controls->CancelMobileOrder();
-    match.cannonSource = mother;
+    view.cannonSource = mother;
     EXPECT_EQ(hud->HintText(), "Działo · wskaż wroga lub atakowaną planetę w zasięgu 20");
     // A shield area without our planets in it.
     controls->CancelMobileOrder();
-    match.shieldSource = shield;
+    view.shieldSource = shield;
     controls->mobileSkillPlaced = true;
     controls->mobileSkillSource = shield;
     controls->mobileSkillKind = kSkillShield;

@@ -228,7 +228,7 @@ TEST_F(BattleTest, CombatStepEveryPointSevenSecondsResolvesUpToThree) {
     Run(0.04f);
     EXPECT_EQ(t.attackers.size(), 2u);
     EXPECT_EQ(t.ships, 97);
-    // The local player sees the planet: one battle sound and one exchange per step.
+    // One battle sound and one exchange per step.
     EXPECT_EQ(CountEvents(MatchEventKind::BattleFire), 1);
     EXPECT_EQ(CountEvents(MatchEventKind::SoundBattle), 1);
     Run(0.66f);
@@ -237,6 +237,32 @@ TEST_F(BattleTest, CombatStepEveryPointSevenSecondsResolvesUpToThree) {
     EXPECT_TRUE(t.attackers.empty());
     EXPECT_EQ(t.ships, 95);
     EXPECT_EQ(t.battleClock, 0.0f);
+}
+
+// Battles are told to everyone: a host shows them to whoever sees the planet, so a battle far
+// from player 1 still fires its tracers and its sound, naming both sides.
+TEST_F(BattleTest, EveryCombatRoundAtADefendedPlanetIsToldToEveryone) {
+    Lay({{.x = 0, .z = 0, .owner = 3, .ships = 10}, {.x = 6, .z = 0, .owner = 3, .ships = 1}});
+    Planet& t = P(1);
+    ASSERT_FALSE(m.VisibleTo(t, 1)) << "player 1's anchor lies far away";
+    for (int i = 0; i < 4; ++i) Land(2, t, 1);
+    m.events.clear();
+    Run(0.75f);
+    ASSERT_EQ(t.attackers.size(), 1u);
+    for (MatchEventKind kind : {MatchEventKind::BattleFire, MatchEventKind::SoundBattle}) {
+        const std::vector<MatchEvent> fired = Events(kind);
+        ASSERT_EQ(fired.size(), 1u) << "one per combat round, not one per attacker";
+        EXPECT_EQ(fired[0].planet, t.localId);
+        EXPECT_EQ(fired[0].owner, 2) << "the attacker";
+        EXPECT_EQ(fired[0].other, 3) << "the defender";
+    }
+    // A round against an emptied garrison fires nothing: the arrival simply lands.
+    t.ships = 0;
+    m.events.clear();
+    Run(0.75f);
+    EXPECT_EQ(t.owner, 2);
+    EXPECT_EQ(CountEvents(MatchEventKind::BattleFire), 0);
+    EXPECT_EQ(CountEvents(MatchEventKind::SoundBattle), 0);
 }
 
 TEST_F(BattleTest, CombatStepStopsWhenTheAttackersRunOut) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/MatchStep.h"
 #include "match/tests/MatchFixture.h"
 
 namespace vex {
@@ -36,17 +37,29 @@ TEST(BotTurnTest, BotsActEveryTwoSecondsFromTheStart) {
         for (const Fleet* f : m.fleets) n += (f->owner >= 2 && f->owner <= 4) ? 1 : 0;
         return n;
     };
+    LastStandingMode mode(1);
+    std::vector<BotAction> actions;
     for (int i = 0; i < 7; ++i) {
-        m.AdvanceTime(0.25f);
-        m.Tick(0.25f);
+        StepMatch(m, 0.25f, test::StepWith(&mode, &actions));
+        EXPECT_TRUE(actions.empty());
     }
     EXPECT_EQ(botFleets(), 0);
     EXPECT_FLOAT_EQ(m.botTimer, 0.25f);
-    m.AdvanceTime(0.25f);
-    m.Tick(0.25f);
+    StepMatch(m, 0.25f, test::StepWith(&mode, &actions));
     EXPECT_GT(botFleets(), 0) << "every mother holds 80 ships and sees a weaker planet";
     EXPECT_FLOAT_EQ(m.botTimer, 2.0f);
     for (const Fleet* f : m.fleets) EXPECT_NE(f->owner, 1) << "the player is no bot";
+    // Each mother's half left in one order, and the turn says so.
+    int32_t sent = 0;
+    ASSERT_EQ(actions.size(), 3u);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        EXPECT_EQ(actions[i].kind, BotAction::Kind::Send);
+        EXPECT_EQ(actions[i].player, static_cast<int32_t>(i) + 2) << "bots in their order";
+        EXPECT_TRUE(actions[i].send);
+        EXPECT_GT(actions[i].send.ships, 40) << "half of a mother that has produced for 2 s";
+        sent += actions[i].send.ships;
+    }
+    EXPECT_EQ(sent, botFleets());
 }
 
 TEST_F(BotsTest, ALessonTakesTheBotTurn) {
@@ -67,9 +80,12 @@ TEST_F(BotsTest, DeadBotsAreSkipped) {
              {.x = 45, .z = 0, .owner = 0, .ships = 5},
              {.x = -40, .z = 0, .owner = 4, .ships = 30}});
     m.alive[3] = false;
-    m.Bots();
+    std::vector<BotAction> actions;
+    m.Bots(&actions);
     EXPECT_EQ(SentTo(P(2), 2), 15);
     EXPECT_EQ(SentTo(P(4)), 0);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].player, 2);
 }
 
 TEST_F(BotsTest, StrongPlanetsAttackClearlyWeakerOnes) {
@@ -140,13 +156,21 @@ TEST_F(BotsTest, ShieldGoesUpOverTheFirstAttackedUnshieldedPlanet) {
     Land(3, P(3), 1);
     const double earlier = m.time + 1;
     P(2).shieldUntil = earlier;
-    m.Bots();
+    std::vector<BotAction> actions;
+    m.Bots(&actions);
     EXPECT_EQ(P(2).shieldUntil, earlier);
     EXPECT_EQ(P(3).shieldUntil, m.time + 5);
     EXPECT_EQ(P(4).shieldUntil, m.time + 5);
     EXPECT_EQ(P(5).shieldUntil, 0.0);
     EXPECT_FLOAT_EQ(P(1).cooldown, 20.0f);
-    EXPECT_EQ(m.status, "Zdobądź planety matki przeciwników") << "a bot's shield says nothing";
+    ASSERT_EQ(actions.size(), 1u);
+    const BotAction& a = actions[0];
+    EXPECT_EQ(a.kind, BotAction::Kind::Shield);
+    EXPECT_EQ(a.player, 2);
+    EXPECT_EQ(a.source, 1);
+    EXPECT_EQ(a.center, P(3).pos);
+    EXPECT_TRUE(a.skill);
+    EXPECT_EQ(a.skill.planets, 2);
 }
 
 TEST_F(BotsTest, NoShieldWithoutAnAttackOrWhileCoolingDown) {
@@ -169,7 +193,12 @@ TEST_F(BotsTest, EmpFiresAtAFleetComingForTheBotsPlanets) {
     (void)coming;
     Fly(1, P(3), P(2), {12, 0, 3}, 2, 100);   // within 6 of the first: caught too
     Fly(1, P(3), P(2), {14.1f, 0, 0}, 4, 100);  // 6.1 from the first: spared
-    m.Bots();
+    std::vector<BotAction> actions;
+    m.Bots(&actions);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].kind, BotAction::Kind::Emp);
+    EXPECT_EQ(actions[0].center, (Vec3{8, 0, 0})) << "aimed where the fleet was";
+    EXPECT_EQ(actions[0].skill.destroyed, 2);
     EXPECT_FLOAT_EQ(P(1).cooldown, 20.0f);
     ASSERT_EQ(m.fleets.size(), 1u);
     EXPECT_EQ(m.fleets[0]->ships, 4);
@@ -187,14 +216,26 @@ TEST_F(BotsTest, EmpIgnoresFleetsThatAreNotComingForTheBot) {
     Fly(1, P(3), P(4), {3, 0, 3}, 3, 100);        // heading for a neutral planet
     Fly(1, P(3), P(2), {10.01f, 0, 0}, 3, 100);   // coming, but beyond 10 of the EMP planet
     Fly(2, P(1), P(2), {1, 0, 0}, 3, 100);        // his own
-    m.Bots();
+    std::vector<BotAction> actions;
+    m.Bots(&actions);
     EXPECT_EQ(P(1).cooldown, 0.0f);
     EXPECT_EQ(m.fleets.size(), 3u);
+    EXPECT_TRUE(actions.empty());
 }
 
 TEST_F(BotsTest, CannonSoftensTheTargetBeforeTheAttack) {
     LayBots({{.x = 0, .z = 0, .owner = 2, .ships = 40, .kind = "cannon"}, {.x = 5, .z = 0, .owner = 3, .ships = 10}});
-    m.Bots();
+    std::vector<BotAction> actions;
+    m.Bots(&actions);
+    // The salvo first, then the order, both aimed at the target.
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].kind, BotAction::Kind::Cannon);
+    EXPECT_TRUE(actions[0].skill);
+    EXPECT_FALSE(actions[0].skill.defensive);
+    EXPECT_EQ(actions[0].target, 2);
+    EXPECT_EQ(actions[1].kind, BotAction::Kind::Send);
+    EXPECT_EQ(actions[1].target, 2);
+    EXPECT_EQ(actions[1].send.ships, 20);
     ASSERT_EQ(m.cannonShots.size(), 1u);
     EXPECT_EQ(m.cannonShots[0].target, &P(2));
     EXPECT_EQ(m.cannonShots[0].damage, 5);
@@ -209,12 +250,17 @@ TEST_F(BotsTest, CannonSoftensTheTargetBeforeTheAttack) {
 TEST_F(BotsTest, AnOutOfRangeCannonStaysQuietAndTheAttackGoesOn) {
     LayBots({{.x = 0, .z = 0, .owner = 2, .ships = 40, .kind = "cannon"}, {.x = 25, .z = 0, .owner = 3, .ships = 10}});
     P(2).discovered[2] = true;
-    m.status = "x";
-    m.Bots();
+    std::vector<BotAction> actions;
+    m.Bots(&actions);
     EXPECT_TRUE(m.cannonShots.empty());
     EXPECT_EQ(P(1).cooldown, 0.0f);
-    EXPECT_EQ(m.status.find("Działo"), std::string::npos) << "a bot's refusal is not the player's business";
     EXPECT_EQ(SentTo(P(2)), 20);
+    // The refusal is in the turn's record (the player's status line leaves it out).
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].kind, BotAction::Kind::Cannon);
+    EXPECT_EQ(actions[0].skill.refusal, Refusal::NoTarget);
+    EXPECT_EQ(actions[1].kind, BotAction::Kind::Send);
+    EXPECT_TRUE(actions[1].send);
 }
 
 }  // namespace
@@ -265,11 +311,15 @@ TEST(BotMatchTest, AWholeBotMatchKeepsItsRecordsConsistent) {
         m.botCount = 3;
         m.StartMatch(seed);
         m.botPlayers = {1, 2, 3, 4};  // the computer plays the local player too
+        LastStandingMode mode(1);
+        std::vector<MatchEvent> ended;
         int frame = 0;
         int32_t produced = 0;
         for (; frame < 20000 && m.running; ++frame) {
-            m.AdvanceTime(0.05f);
-            m.Tick(0.05f);
+            StepMatch(m, 0.05f, test::StepWith(&mode));
+            for (const MatchEvent& e : m.events)
+                if (e.kind == MatchEventKind::MatchEnded) ended.push_back(e);
+            m.events.clear();
             if (frame % 10 == 0) ExpectConsistent(m, frame);
             if (HasFatalFailure()) return;
         }
@@ -281,11 +331,18 @@ TEST(BotMatchTest, AWholeBotMatchKeepsItsRecordsConsistent) {
         // An all-computer match runs until one player is left.
         ASSERT_FALSE(m.running) << "still running after " << frame * 0.05f << " s";
         ExpectConsistent(m, frame);
-        int alive = 0;
-        for (int i = 1; i <= kMaxPlayers; ++i) alive += m.alive[i] ? 1 : 0;
+        int alive = 0, last = 0;
+        for (int i = 1; i <= kMaxPlayers; ++i) {
+            if (!m.alive[i]) continue;
+            ++alive;
+            last = i;
+        }
         EXPECT_EQ(alive, 1);
         EXPECT_EQ(eliminations, 3);
-        EXPECT_EQ(m.status, m.alive[1] ? "ZWYCIĘSTWO" : "PRZEGRANA");
+        EXPECT_TRUE(m.outcome.ended);
+        EXPECT_EQ(m.outcome.winner, last) << "the one left has won";
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].owner, last);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "match/Commanders.h"
+#include "match/GameMode.h"
 #include "match/tests/MatchFixture.h"
 
 namespace vex {
@@ -20,27 +21,21 @@ TEST(CommandersTest, NamesAndBonuses) {
     EXPECT_STREQ(VexCommanders::Bonuses[3], "Skan utrzymuje się o 3 s dłużej");
 }
 
-TEST(CommandersTest, DefaultTableWithTheLocalPlayersChoice) {
-    for (int chosen : {0, 1, 2, 3}) {
-        Match m;
-        m.selectedCommander = chosen;
-        m.StartMatch(1);
-        const int expected[] = {-99, chosen, 1, 2, 3, 0, 1, 2, 3};
-        for (int i = 1; i <= kMaxPlayers; ++i) EXPECT_EQ(m.matchCommanders[i], expected[i]) << "chosen " << chosen << " player " << i;
-    }
+// The host puts the local player's own choice over his seat after the start.
+TEST(CommandersTest, DefaultTable) {
+    Match m;
+    m.matchCommanders[1] = 3;  // a choice left from the last match is not kept
+    m.StartMatch(1);
+    const int expected[] = {-1, 0, 1, 2, 3, 0, 1, 2, 3};
+    for (int i = 0; i <= kMaxPlayers; ++i) EXPECT_EQ(m.matchCommanders[i], expected[i]) << "player " << i;
 }
 
-TEST(CommandersTest, TheChoiceIsClampedToTheFourCommanders) {
+TEST(CommandersTest, AChoiceIsClampedToTheFourCommanders) {
     struct Case {
         int chosen, used;
     };
-    for (Case c : {Case{7, 3}, Case{-2, 0}, Case{4, 3}}) {
-        Match m;
-        m.selectedCommander = c.chosen;
-        m.StartMatch(1);
-        EXPECT_EQ(m.matchCommanders[1], c.used) << c.chosen;
-        EXPECT_EQ(m.CommanderFor(1), c.used);
-    }
+    for (Case c : {Case{7, 3}, Case{-2, 0}, Case{4, 3}, Case{0, 0}, Case{3, 3}, Case{2, 2}})
+        EXPECT_EQ(VexCommanders::Clamp(c.chosen), c.used) << c.chosen;
 }
 
 TEST(CommandersTest, CommanderForAndItsBonuses) {
@@ -65,17 +60,6 @@ TEST(CommandersTest, CommanderForAndItsBonuses) {
     }
 }
 
-TEST(CommandersTest, OnlineCommandersComeFromTheServersPlayers) {
-    Match m;
-    m.onlineMatch = true;
-    m.onlinePlayers = {{3, 1, 2}, {5, 2, 0}};
-    EXPECT_EQ(m.CommanderFor(3), 2);
-    EXPECT_EQ(m.CommanderFor(5), 0);
-    EXPECT_EQ(m.CommanderFor(1), -1);
-    EXPECT_FLOAT_EQ(m.TravelSpeed(5), 2.75f);
-    EXPECT_FLOAT_EQ(m.TravelSpeed(1), 2.5f);
-}
-
 TEST(CommandersTest, AlliancesOffline) {
     Match m;
     m.StartMatch(1);
@@ -86,35 +70,30 @@ TEST(CommandersTest, AlliancesOffline) {
     EXPECT_FALSE(m.AreAllies(0, 1));
     EXPECT_FALSE(m.AreAllies(1, 0));
     EXPECT_FALSE(m.AreAllies(-1, -1));
-    // A team table alone makes no alliance in a local match.
-    m.gameMode = "2v2";
-    m.onlinePlayers = {{1, 1}, {2, 1}};
+    // A team table alone makes no alliance: only a team mode turns the alliances on.
+    m.teams = {{1, 1}, {2, 1}};
     EXPECT_FALSE(m.AreAllies(1, 2));
 }
 
+// The hosts (the server, the mirror, the runner) switch the alliances on for the team modes.
 TEST(CommandersTest, AlliancesFollowTheTeamTableInTeamModes) {
     struct Case {
-        const char* mode;
-        bool online;  // else a simulated team match
+        GameMode mode;
         int32_t a, b;
         bool allied;
     };
     const Case cases[] = {
-        {"2v2", true, 1, 2, true},        {"2v2", true, 1, 3, false},       {"2v2", false, 1, 2, true},
-        {"invasion", true, 1, 3, false},  {"invasion", true, 1, 2, true},    {"2v2", true, 5, 6, false},
-        {"2v2", true, 1, 7, false},       {"ffa", true, 1, 2, false},        {"domination", true, 1, 2, false},
-        {"domination", false, 1, 2, false}, {"2v2", true, 0, 1, false},      {"2v2", true, 2, 2, true},
+        {GameMode::Teams2v2, 1, 2, true},   {GameMode::Teams2v2, 1, 3, false}, {GameMode::Invasion, 1, 3, false},
+        {GameMode::Invasion, 1, 2, true},   {GameMode::Teams2v2, 5, 6, false}, {GameMode::Teams2v2, 1, 7, false},
+        {GameMode::Ffa, 1, 2, false},       {GameMode::Domination, 1, 2, false}, {GameMode::Teams2v2, 0, 1, false},
+        {GameMode::Teams2v2, 2, 2, true},   {GameMode::Ffa, 2, 2, true},
     };
     for (const Case& c : cases) {
         Match m;
-        m.gameMode = c.mode;
-        if (c.online)
-            m.onlineMatch = true;
-        else
-            m.teamAlliances = true;
+        m.teamAlliances = IsTeamMode(c.mode);
         // Team 0 means no team: players 5 and 6 are on nobody's side; 7 is not in the list.
-        m.onlinePlayers = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 0}, {6, 0}};
-        EXPECT_EQ(m.AreAllies(c.a, c.b), c.allied) << c.mode << " " << c.a << "/" << c.b;
+        m.teams = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 0}, {6, 0}};
+        EXPECT_EQ(m.AreAllies(c.a, c.b), c.allied) << GameModeWord(c.mode) << " " << c.a << "/" << c.b;
         EXPECT_EQ(m.AreAllies(c.b, c.a), c.allied);
     }
 }

@@ -58,20 +58,11 @@ TEST_F(DefenseLinksTest, BonusPerLinkAndItsCap) {
 TEST_F(DefenseLinksTest, TeamMatesLinkInTeamModes) {
     Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 5, .z = 0, .owner = 2}});
     EXPECT_FALSE(m.DefenseConnected(P(1), P(2)));
-    m.gameMode = "2v2";
+    m.teams = {{1, 1}, {2, 1}};
     m.teamAlliances = true;
-    m.onlinePlayers = {{1, 1}, {2, 1}};
     EXPECT_TRUE(m.DefenseConnected(P(1), P(2)));
     EXPECT_EQ(m.DefenseBonus(P(1)), 25);
     EXPECT_EQ(m.DefenseBonus(P(2)), 30) << "player 2 leads under the guardian";
-}
-
-TEST_F(DefenseLinksTest, OnlineTheServerReportsTheBonus) {
-    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 5, .z = 0, .owner = 1}});
-    m.onlineMatch = true;
-    P(1).defenseBonus = 60;
-    EXPECT_EQ(m.DefenseBonus(P(1)), 60);
-    EXPECT_EQ(m.DefenseBonus(P(2)), 0);
 }
 
 TEST_F(DefenseLinksTest, ALinkFollowsOwnershipAsPlanetsChangeHands) {

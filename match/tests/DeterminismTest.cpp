@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "common/Random.h"
 #include "match/Match.h"
+#include "match/MatchStep.h"
+#include "match/tests/MatchFixture.h"
 
 namespace vex {
 namespace {
@@ -21,6 +24,8 @@ std::vector<float> FrameTimes(uint64_t seed, int count) {
 struct Played {
     std::vector<uint64_t> hashes;
     int32_t kills = 0, captures = 0;
+    // What the bots did, action by action: who, what, from where, to where, and the result.
+    std::vector<std::array<int32_t, 6>> turns;
 };
 
 Played Play(Match& m, int32_t seed, bool allBots, const std::vector<float>& dts) {
@@ -28,9 +33,13 @@ Played Play(Match& m, int32_t seed, bool allBots, const std::vector<float>& dts)
     m.StartMatch(seed);
     if (allBots) m.botPlayers = {1, 2, 3, 4};
     Played run;
+    LastStandingMode mode(1);
+    std::vector<BotAction> actions;
     for (size_t i = 0; i < dts.size(); ++i) {
-        m.AdvanceTime(dts[i]);
-        m.Tick(dts[i]);
+        StepMatch(m, dts[i], test::StepWith(&mode, &actions));
+        for (const BotAction& a : actions)
+            run.turns.push_back({a.player, static_cast<int32_t>(a.kind), a.source, a.target, a.send.ships,
+                                 static_cast<int32_t>(a.skill.refusal)});
         if (i % 50 == 0) run.hashes.push_back(m.StateHash());
     }
     run.hashes.push_back(m.StateHash());
@@ -51,8 +60,10 @@ TEST(DeterminismTest, TheSameMatchTwiceGivesTheSameStateEveryFrame) {
         // Something has to happen for the comparison to mean anything.
         EXPECT_GT(ra.kills, 100);
         EXPECT_GT(ra.captures, 5);
+        EXPECT_GT(ra.turns.size(), 100u);
         ASSERT_EQ(ra.hashes.size(), rb.hashes.size());
         for (size_t i = 0; i < ra.hashes.size(); ++i) ASSERT_EQ(ra.hashes[i], rb.hashes[i]) << "checkpoint " << i;
+        EXPECT_EQ(ra.turns, rb.turns) << "the bots did the same, in the same order";
         EXPECT_EQ(a.planets.size(), b.planets.size());
     }
 }
@@ -68,6 +79,7 @@ TEST(DeterminismTest, ARestartedMatchRepeatsAFreshOne) {
     const Played first = Play(fresh, 2026, false, dts);
     ASSERT_EQ(again.hashes.size(), first.hashes.size());
     for (size_t i = 0; i < first.hashes.size(); ++i) ASSERT_EQ(again.hashes[i], first.hashes[i]) << "checkpoint " << i;
+    EXPECT_EQ(again.turns, first.turns);
 }
 
 TEST(DeterminismTest, AnotherSeedGivesAnotherMatch) {

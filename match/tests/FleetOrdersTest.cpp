@@ -11,8 +11,6 @@ namespace {
 using test::MatchFixture;
 using test::PlanetSpec;
 
-constexpr const char* kStartStatus = "Zdobądź planety matki przeciwników";
-
 class FleetOrdersTest : public MatchFixture {
 protected:
     // 1: player 1's planet; 2: a neutral one it sees; 3: a neutral one out of its sight;
@@ -27,12 +25,17 @@ protected:
 
 TEST_F(FleetOrdersTest, HalfOfOneShipIsRefusedAFullOrderSendsIt) {
     Map(1);
-    EXPECT_FALSE(m.Send(&P(1), &P(2), true));
+    const SendResult half = m.Send(&P(1), &P(2), true);
+    EXPECT_FALSE(half);
+    EXPECT_EQ(half.refusal, Refusal::NoShips);
+    EXPECT_EQ(half.ships, 0);
     EXPECT_EQ(P(1).ships, 1);
     EXPECT_TRUE(m.fleets.empty());
-    EXPECT_EQ(m.status, kStartStatus);
 
-    EXPECT_TRUE(m.Send(&P(1), &P(2), false));
+    const SendResult full = m.Send(&P(1), &P(2), false);
+    EXPECT_TRUE(full);
+    EXPECT_EQ(full.refusal, Refusal::None);
+    EXPECT_EQ(full.ships, 1);
     EXPECT_EQ(P(1).ships, 0);
     ASSERT_EQ(m.fleets.size(), 1u);
     const Fleet& f = *m.fleets[0];
@@ -41,70 +44,71 @@ TEST_F(FleetOrdersTest, HalfOfOneShipIsRefusedAFullOrderSendsIt) {
     EXPECT_EQ(f.source, &P(1));
     EXPECT_EQ(f.target, &P(2));
     EXPECT_EQ(f.delay, 0.0f);
-    EXPECT_EQ(m.status, "Wysłano 1 statków");
 }
 
 TEST_F(FleetOrdersTest, SevenShipsLeaveAsThreeThenFour) {
     Map(7);
-    EXPECT_TRUE(m.Send(&P(1), &P(2), true));
+    EXPECT_EQ(m.Send(&P(1), &P(2), true).ships, 3);
     EXPECT_EQ(P(1).ships, 4);
     EXPECT_EQ(m.fleets.size(), 3u);
-    EXPECT_EQ(m.status, "Wysłano 3 statków");
-    EXPECT_TRUE(m.Send(&P(1), &P(2), false));
+    EXPECT_EQ(m.Send(&P(1), &P(2), false).ships, 4);
     EXPECT_EQ(P(1).ships, 0);
     EXPECT_EQ(m.fleets.size(), 7u);
-    EXPECT_EQ(m.status, "Wysłano 4 statków");
     for (const Fleet* f : m.fleets) EXPECT_EQ(f->ships, 1);
-    EXPECT_FALSE(m.Send(&P(1), &P(2), false));
+    EXPECT_EQ(m.Send(&P(1), &P(2), false).refusal, Refusal::NoShips);
     EXPECT_EQ(m.fleets.size(), 7u);
 }
 
-TEST_F(FleetOrdersTest, RefusalsChangeNothingAndSayNothing) {
+TEST_F(FleetOrdersTest, RefusalsChangeNothingAndSayWhy) {
     struct Case {
         const char* name;
         int from, to;
         int32_t sender;
         bool gateAllows;
+        Refusal refusal;
     };
     const Case cases[] = {
-        {"to itself", 1, 1, 0, true},
-        {"to a planet out of sight", 1, 3, 0, true},
-        {"from a planet where the sender has nothing", 1, 2, 2, true},
-        {"from a neutral planet for nobody", 2, 1, 0, true},
-        {"the lesson forbids it", 1, 2, 0, false},
+        {"to itself", 1, 1, 0, true, Refusal::NotVisible},
+        {"to a planet out of sight", 1, 3, 0, true, Refusal::NotVisible},
+        {"by a player who has not seen the target", 1, 2, 2, true, Refusal::NotVisible},
+        {"from a neutral planet for nobody", 2, 1, 0, true, Refusal::NotVisible},
+        {"the lesson forbids it", 1, 2, 0, false, Refusal::Lesson},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Map(10);
+        gate.active = true;  // a lesson that would count a sent order
         gate.allowSends = c.gateAllows;
-        EXPECT_FALSE(m.Send(&P(c.from), &P(c.to), false, c.sender));
+        const SendResult r = m.Send(&P(c.from), &P(c.to), false, c.sender);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(r.ships, 0);
         EXPECT_EQ(P(1).ships, 10);
         EXPECT_EQ(P(2).ships, 20);
         EXPECT_TRUE(m.fleets.empty());
-        EXPECT_EQ(m.status, kStartStatus);
+        EXPECT_EQ(CountEvents(MatchEventKind::SoundDispatch), 0);
         EXPECT_EQ(gate.sends, 0);
     }
-    EXPECT_FALSE(m.Send(nullptr, &P(2), false));
-    EXPECT_FALSE(m.Send(&P(1), nullptr, false));
+    // Player 1 has nothing at planet 2, which he sees.
+    Map(10);
+    gate = test::FakeGate();
+    EXPECT_EQ(m.Send(&P(2), &P(1), false, 1).refusal, Refusal::NoShips);
+    EXPECT_EQ(m.Send(nullptr, &P(2), false).refusal, Refusal::NoPlanet);
+    EXPECT_EQ(m.Send(&P(1), nullptr, false).refusal, Refusal::NoPlanet);
+    EXPECT_TRUE(m.fleets.empty());
 }
 
-TEST_F(FleetOrdersTest, EmpBlockRefusesWithTheSecondsRoundedUp) {
-    struct Case {
-        double left;
-        const char* text;
-    };
-    const Case cases[] = {
-        {3.2, "EMP: wysyłanie zablokowane jeszcze przez 4 s"},
-        {0.01, "EMP: wysyłanie zablokowane jeszcze przez 1 s"},
-        {3.0, "EMP: wysyłanie zablokowane jeszcze przez 3 s"},
-        {9.99, "EMP: wysyłanie zablokowane jeszcze przez 10 s"},
-    };
-    for (const Case& c : cases) {
+// The player reads the seconds rounded up (play's status line tests check the words).
+TEST_F(FleetOrdersTest, EmpBlockRefusesWithTheSecondsLeft) {
+    for (double left : {3.2, 0.01, 3.0, 9.99}) {
+        SCOPED_TRACE(left);
         Map(10);
         Run(0.3f);
-        P(1).empBlockedUntil[1] = m.time + c.left;
-        EXPECT_FALSE(m.Send(&P(1), &P(2), true));
-        EXPECT_EQ(m.status, c.text);
+        P(1).empBlockedUntil[1] = m.time + left;
+        const SendResult r = m.Send(&P(1), &P(2), true);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.refusal, Refusal::EmpBlocked);
+        EXPECT_NEAR(r.blockedFor, left, 1e-6);
         EXPECT_EQ(P(1).ships, 10);
         EXPECT_TRUE(m.fleets.empty());
     }
@@ -117,13 +121,14 @@ TEST_F(FleetOrdersTest, EmpBlockOfOnePlayerDoesNotStopAnother) {
     Map(10);
     P(1).empBlockedUntil[2] = m.time + 5;
     EXPECT_TRUE(m.Send(&P(1), &P(2), true));
-    // A blocked bot is refused without touching the player's status line.
+    // A blocked bot is refused the same way; his refusal is his own.
     P(4).empBlockedUntil[2] = m.time + 5;
-    m.status = "x";
     Planet& bots = P(4);
-    bots.discovered[2] = true;
-    EXPECT_FALSE(m.Send(&bots, &P(3), true, 2));
-    EXPECT_EQ(m.status, "x");
+    P(3).discovered[2] = true;
+    const SendResult r = m.Send(&bots, &P(3), true, 2);
+    EXPECT_EQ(r.refusal, Refusal::EmpBlocked);
+    EXPECT_NEAR(r.blockedFor, 5.0, 1e-6);
+    EXPECT_EQ(bots.ships, 20);
 }
 
 TEST_F(FleetOrdersTest, OrdersPullAttackersBackFromTheEndOfTheList) {
@@ -146,7 +151,9 @@ TEST_F(FleetOrdersTest, OrdersPullAttackersBackFromTheEndOfTheList) {
     EXPECT_EQ(enemy.attackers[0]->ships, 2);
     EXPECT_EQ(enemy.attackers[2]->ships, 1);
 
-    ASSERT_TRUE(m.Send(&enemy, &home, false, 1));
+    const SendResult rest = m.Send(&enemy, &home, false, 1);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest.ships, 3);
     EXPECT_EQ(m.fleets.size(), 5u);
     ASSERT_EQ(enemy.attackers.size(), 1u);
     EXPECT_EQ(enemy.attackers[0]->owner, 3);
@@ -155,7 +162,6 @@ TEST_F(FleetOrdersTest, OrdersPullAttackersBackFromTheEndOfTheList) {
         EXPECT_EQ(f->source, &enemy);
         EXPECT_EQ(f->owner, 1);
     }
-    EXPECT_EQ(m.status, "Wysłano 3 statków");
 }
 
 TEST_F(FleetOrdersTest, EmptyingAPlanetDuringItsHoldHandsItBack) {
@@ -197,20 +203,9 @@ TEST_F(FleetOrdersTest, PullingAttackersOffSomeoneElsesHoldLeavesTheHoldAlone) {
     EXPECT_TRUE(held.attackers.empty());
 }
 
-// The status line belongs to the local player: a bot's order leaves the player's confirmation
-// in place and never tells the size of a fleet the player may not see.
-TEST_F(FleetOrdersTest, OnlyTheLocalPlayersOrdersReachTheStatusLine) {
-    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 8}, {.x = 3, .z = 0, .owner = 2, .ships = 10}, {.x = 6, .z = 0, .owner = 0, .ships = 2}});
-    ASSERT_TRUE(m.Send(&P(1), &P(3), true, 1));
-    EXPECT_EQ(m.status, "Wysłano 4 statków");
-    ASSERT_TRUE(m.Send(&P(2), &P(3), true, 2));
-    EXPECT_EQ(m.status, "Wysłano 4 statków");
-    EXPECT_EQ(P(2).ships, 5);  // the bot's order still left
-}
-
 TEST_F(FleetOrdersTest, ShipsLeaveInRowsOfFive) {
     Lay({{.x = 0, .z = 0, .owner = 1, .ships = 12, .size = 2.0f}, {.x = 3, .z = 4, .owner = 0, .ships = 5}});
-    ASSERT_TRUE(m.Send(&P(1), &P(2), false));
+    ASSERT_EQ(m.Send(&P(1), &P(2), false).ships, 12);
     ASSERT_EQ(m.fleets.size(), 12u);
     const Vec3 dir{0.6f, 0, 0.8f};
     const Vec3 side{-0.8f, 0, 0.6f};
@@ -222,7 +217,6 @@ TEST_F(FleetOrdersTest, ShipsLeaveInRowsOfFive) {
         EXPECT_EQ(f.pos.y, 0.0f);
         EXPECT_FLOAT_EQ(f.delay, static_cast<float>(i / 5) * 0.08f) << i;
     }
-    EXPECT_EQ(m.status, "Wysłano 12 statków");
     EXPECT_EQ(CountEvents(MatchEventKind::FleetLaunched), 12);
     EXPECT_EQ(CountEvents(MatchEventKind::SoundDispatch), 1);
 
@@ -248,49 +242,29 @@ TEST_F(FleetOrdersTest, ALessonCountsOnlyThePlayersSends) {
     EXPECT_EQ(gate.sends, 1) << "another player's order is not the lesson's business";
 }
 
-TEST_F(FleetOrdersTest, ABotsOrderMakesNoDispatchSound) {
-    Lay({{.x = 0, .z = 0, .owner = 2, .ships = 10}, {.x = 5, .z = 0, .owner = 0, .ships = 5}});
-    ASSERT_TRUE(m.Send(&P(1), &P(2), true));  // sender 0: the owner of the source
+// Every order sounds once at its source, for everyone: the event names the sender, and the
+// host plays it to him alone.
+TEST_F(FleetOrdersTest, TheDispatchSoundNamesTheSender) {
+    Lay({{.x = 0, .z = 0, .owner = 2, .ships = 10}, {.x = 5, .z = 0, .owner = 0, .ships = 5}, {.x = 0, .z = 5, .owner = 1, .ships = 0}});
+    Planet& bots = P(1);
+    ASSERT_TRUE(m.Send(&bots, &P(2), true));  // sender 0: the owner of the source
     EXPECT_EQ(m.fleets.size(), 5u);
     EXPECT_EQ(m.fleets[0]->owner, 2);
-    EXPECT_EQ(CountEvents(MatchEventKind::SoundDispatch), 0);
-}
-
-TEST_F(FleetOrdersTest, OnlineOrdersOnlyGoToTheServer) {
-    Map(0);
-    m.onlineMatch = true;
-    P(1).netId = 101;
-    P(2).netId = 202;
-    EXPECT_TRUE(m.Send(&P(1), &P(2), true));
-    ASSERT_EQ(m.commands.size(), 1u);
-    EXPECT_EQ(m.commands[0].kind, OutgoingCommand::Kind::Send);
-    EXPECT_EQ(m.commands[0].source, 101);
-    EXPECT_EQ(m.commands[0].target, 202);
-    EXPECT_TRUE(m.commands[0].half);
-    EXPECT_TRUE(m.fleets.empty());
-    EXPECT_EQ(P(1).ships, 0);
-    EXPECT_EQ(CountEvents(MatchEventKind::SoundDispatch), 1);
-    // The local checks still apply online.
-    EXPECT_FALSE(m.Send(&P(1), &P(3), true));
-    P(1).empBlockedUntil[1] = m.time + 2;
-    EXPECT_FALSE(m.Send(&P(1), &P(2), false));
-    EXPECT_EQ(m.commands.size(), 1u);
-}
-
-TEST_F(FleetOrdersTest, SelectionIsDroppedWhereThePlayerHasNothing) {
-    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 3}, {.x = 5, .z = 0, .owner = 2, .ships = 50}});
-    Freeze(P(2));
-    m.selected = &P(2);
-    Step(0.01f);
-    EXPECT_EQ(m.selected, nullptr);
-    Land(1, P(2), 2);
-    m.selected = &P(2);
-    Step(0.01f);
-    EXPECT_EQ(m.selected, &P(2));
-    m.selected = &P(1);
-    P(1).ships = 0;
-    Step(0.01f);
-    EXPECT_EQ(m.selected, &P(1)) << "his own planet stays selected even when empty";
+    // Player 1 pulls his waiting ships off the bot's planet: his order, at that planet.
+    Freeze(bots);
+    Land(1, bots, 2);
+    m.events.clear();
+    ASSERT_TRUE(m.Send(&bots, &P(3), false, 1));
+    ASSERT_TRUE(m.Send(&bots, &P(2), true, 2));
+    const std::vector<MatchEvent> sounds = Events(MatchEventKind::SoundDispatch);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].owner, 1);
+    EXPECT_EQ(sounds[0].planet, bots.localId);
+    EXPECT_EQ(sounds[1].owner, 2);
+    EXPECT_EQ(sounds[1].planet, bots.localId);
+    // A refused order makes no sound.
+    EXPECT_FALSE(m.Send(&bots, &P(3), false, 1));
+    EXPECT_EQ(CountEvents(MatchEventKind::SoundDispatch), 2);
 }
 
 }  // namespace

@@ -107,9 +107,8 @@ TEST_F(InterceptionsTest, OneOwnersFleetsPassEachOther) {
 TEST_F(InterceptionsTest, TeamMatesPassEachOtherEnemiesFight) {
     for (int team2 : {1, 2}) {
         Route();
-        m.gameMode = "2v2";
+        m.teams = {{1, 1}, {2, team2}};
         m.teamAlliances = true;
-        m.onlinePlayers = {{1, 1}, {2, team2}};
         East(1, 9.5f, 5);
         West(2, 10.5f, 5);
         Frames(1);
@@ -239,16 +238,26 @@ TEST_F(InterceptionsTest, MeetingReachGrowsWithBothFleetsSpeeds) {
     }
 }
 
-TEST_F(InterceptionsTest, ThePlayerSeesSpaceBattlesHisTroopsAreNear) {
-    for (bool watching : {false, true}) {
-        Lay({{.x = 0, .z = 0, .owner = 2}, {.x = 20, .z = 0, .owner = 3}, {.x = -40, .z = 0, .owner = 1}});
-        East(2, 9.5f, 4);
-        West(3, 10.5f, 4);
-        if (watching) Fly(1, P(3), P(1), {10, 0, 2.5f}, 1, 100);  // 2.5 from the meeting point
-        Frames(8);
-        EXPECT_EQ(m.kills[2], 1);
-        EXPECT_EQ(CountEvents(MatchEventKind::InterceptionFire), watching ? 1 : 0) << watching;
-    }
+// Every volley is an event, whoever watches: the host shows it to the two sides and to
+// players whose troops are near.
+TEST_F(InterceptionsTest, EveryVolleyIsToldToEveryone) {
+    Lay({{.x = 0, .z = 0, .owner = 2}, {.x = 20, .z = 0, .owner = 3}, {.x = -40, .z = 0, .owner = 1}});
+    ASSERT_FALSE(m.TroopsSee({10, 0, 0}, 1));
+    East(2, 9.5f, 8);
+    West(3, 10.5f, 8);
+    m.events.clear();
+    Frames(8);
+    EXPECT_EQ(m.kills[2], 2);
+    std::vector<MatchEvent> volleys = Events(MatchEventKind::InterceptionFire);
+    ASSERT_EQ(volleys.size(), 1u);
+    EXPECT_EQ(volleys[0].owner, 2);
+    EXPECT_EQ(volleys[0].other, 3);
+    EXPECT_NEAR(volleys[0].pos.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(volleys[0].pos.z, 0.0f, 1e-5f);
+    Frames(24);  // three more volleys: 1.0, 1.5 and 2.0 s
+    volleys = Events(MatchEventKind::InterceptionFire);
+    EXPECT_EQ(volleys.size(), 4u);
+    EXPECT_TRUE(m.spaceSkirmishes.empty());
 }
 
 TEST_F(InterceptionsTest, RouteKeyPacksSourceTargetAndOwner) {

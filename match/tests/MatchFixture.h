@@ -1,6 +1,6 @@
 #pragma once
 // A small stage for rule tests: explicit maps laid out with StartCustomMatch + AddPlanet,
-// frames stepped the way a local match frame runs them (the clock first, then the tick), and
+// frames stepped the way a local match steps them (StepMatch with the offline end test), and
 // planets found by their ids.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/Match.h"
+#include "match/MatchStep.h"
 
 namespace vex::test {
 
@@ -34,8 +35,14 @@ public:
     bool allowSkills = true;
     bool active = false;
     int sends = 0;
+    int ticks = 0;  // lesson ticks run in place of the bots' turn
+    float ticked = 0;
     std::vector<int> skillsUsed;
     bool Active() const override { return active; }
+    void Tick(float dt) override {
+        ++ticks;
+        ticked += dt;
+    }
     bool FreezesBattle(const Planet& p) override {
         return std::find(frozen.begin(), frozen.end(), &p) != frozen.end();
     }
@@ -45,10 +52,22 @@ public:
     void UsedSkill(int kind, Vec3, int) override { skillsUsed.push_back(kind); }
 };
 
+// What a test hands a step: the end test, and where the bots' actions go.
+inline StepInput StepWith(MatchMode* mode, std::vector<BotAction>* botActions = nullptr) {
+    StepInput in;
+    in.mode = mode;
+    in.botActions = botActions;
+    return in;
+}
+
 class MatchFixture : public ::testing::Test {
 protected:
     Match m;
     FakeGate gate;
+    // The offline end: player 1 is the human.
+    LastStandingMode mode{1};
+    // What the bots did in the last step.
+    std::vector<BotAction> botActions;
 
     // Lays the planets out in order (ids 1, 2, … follow the list). Owners are alive, mothers
     // count as their homeworlds. Unless told otherwise, far-away anchor planets keep player 1
@@ -106,10 +125,7 @@ protected:
     }
 
     // One local frame.
-    void Step(float dt) {
-        m.AdvanceTime(dt);
-        m.Tick(dt);
-    }
+    void Step(float dt) { StepMatch(m, dt, StepWith(&mode, &botActions)); }
     void Run(float seconds, float dt = 0.01f) {
         const int frames = static_cast<int>(std::lround(seconds / dt));
         for (int i = 0; i < frames; ++i) Step(dt);
@@ -135,6 +151,29 @@ protected:
         for (const Fleet* f : list)
             if (owner < 0 || f->owner == owner) n += f->ships;
         return n;
+    }
+    // What the rules say a player sees now (the same answer the client's sight pass shows).
+    bool Sees(int32_t player, const Planet& p) const {
+        std::vector<char> planets, fleets;
+        m.SeenBy(player, planets, fleets);
+        for (size_t i = 0; i < m.planets.size(); ++i)
+            if (m.planets[i].get() == &p) return planets[i];
+        ADD_FAILURE() << "no such planet";
+        return false;
+    }
+    bool Sees(int32_t player, const Fleet* f) const {
+        std::vector<char> planets, fleets;
+        m.SeenBy(player, planets, fleets);
+        for (size_t i = 0; i < m.fleets.size(); ++i)
+            if (m.fleets[i] == f) return fleets[i];
+        ADD_FAILURE() << "no such fleet in flight";
+        return false;
+    }
+    std::vector<MatchEvent> Events(MatchEventKind kind) const {
+        std::vector<MatchEvent> out;
+        for (const MatchEvent& e : m.events)
+            if (e.kind == kind) out.push_back(e);
+        return out;
     }
     int CountEvents(MatchEventKind kind) const {
         return static_cast<int>(std::count_if(m.events.begin(), m.events.end(), [&](const MatchEvent& e) { return e.kind == kind; }));

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "match/GameMode.h"
 #include "match/Match.h"
+#include "match/MatchStep.h"
 #include "match/tests/MatchFixture.h"
 
 namespace vex {
@@ -11,34 +13,21 @@ namespace {
 
 using test::MatchFixture;
 
-void ExpectColor(const Color& c, float r, float g, float b, const std::string& what) {
-    EXPECT_FLOAT_EQ(c.r, r) << what;
-    EXPECT_FLOAT_EQ(c.g, g) << what;
-    EXPECT_FLOAT_EQ(c.b, b) << what;
-    EXPECT_FLOAT_EQ(c.a, 1.0f) << what;
-}
-
 TEST(MatchSetupTest, FreshMatchDefaults) {
     Match m;
     EXPECT_EQ(m.botCount, 3);
-    EXPECT_EQ(m.localPlayer, 1);
-    EXPECT_EQ(m.gameMode, "ffa");
-    EXPECT_EQ(m.status, "Wybierz liczbę botów i rozpocznij mecz");
-    EXPECT_EQ(m.playerName, "Gracz");
-    EXPECT_TRUE(m.mainMenu);
-    EXPECT_TRUE(m.onlineMode);
     EXPECT_FALSE(m.running);
-    EXPECT_FALSE(m.onlineMatch);
+    EXPECT_FALSE(m.outcome.ended);
+    EXPECT_TRUE(m.teams.empty());
+    EXPECT_FALSE(m.teamAlliances);
+    EXPECT_EQ(m.training, nullptr);
     EXPECT_TRUE(m.planets.empty());
     EXPECT_TRUE(m.fleets.empty());
     for (int i = 0; i <= kMaxPlayers; ++i) {
         EXPECT_FALSE(m.alive[i]);
         EXPECT_EQ(m.kills[i] + m.captures[i] + m.produced[i] + m.homeworlds[i] + m.eliminations[i], 0);
+        EXPECT_EQ(m.matchCommanders[i], -1);
     }
-    ExpectColor(m.colors[0], 0.5f, 0.5f, 0.5f, "neutral");
-    ExpectColor(m.colors[1], 0.1f, 0.65f, 1, "1");
-    ExpectColor(m.colors[5], 1, 0.8f, 0.1f, "5");
-    ExpectColor(m.colors[8], 0.7f, 0.6f, 1, "8");
 }
 
 TEST(MatchSetupTest, StartMatchSetsUpPlayersAndClocks) {
@@ -58,12 +47,9 @@ TEST(MatchSetupTest, StartMatchSetsUpPlayersAndClocks) {
         }
         EXPECT_TRUE(m.running);
         EXPECT_FLOAT_EQ(m.botTimer, 2.0f);
-        EXPECT_EQ(m.status, "Zdobądź planety matki przeciwników");
-        EXPECT_FALSE(m.mainMenu);
-        EXPECT_FALSE(m.lobbyOpen);
-        EXPECT_FALSE(m.resultsOpen);
-        EXPECT_FALSE(m.onlineMatch);
-        EXPECT_EQ(m.localPlayer, 1);
+        EXPECT_FALSE(m.outcome.ended);
+        ASSERT_FALSE(m.events.empty());
+        EXPECT_EQ(m.events.front().kind, MatchEventKind::MatchStarted) << "the host clears the last match's effects first";
         ASSERT_FALSE(m.planets.empty());
         EXPECT_TRUE(m.planets[0]->mother);
         EXPECT_EQ(m.planets[0]->owner, 1);
@@ -178,23 +164,21 @@ TEST(MatchSetupTest, WithoutASeedEveryMatchGetsItsOwnMap) {
 TEST(MatchSetupTest, RestartingClearsTheLastMatch) {
     Match m;
     m.StartMatch(9);
-    for (int i = 0; i < 600; ++i) {
-        m.AdvanceTime(0.05f);
-        m.Tick(0.05f);
-    }
+    LastStandingMode mode(1);
+    for (int i = 0; i < 600; ++i) StepMatch(m, 0.05f, test::StepWith(&mode));
     // Thirty seconds of four bots leave fleets, statistics and battles behind.
     ASSERT_GT(m.produced[2], 0);
-    m.selected = m.planets[0].get();
-    m.scanSource = m.planets[0].get();
+    m.EndMatch(3);  // and an outcome
     m.StartMatch(9);
     Match fresh;
     fresh.StartMatch(9);
+    EXPECT_TRUE(m.running);
+    EXPECT_FALSE(m.outcome.ended);
+    EXPECT_EQ(m.outcome.winner, 0);
     EXPECT_TRUE(m.fleets.empty());
     EXPECT_TRUE(m.spaceSkirmishes.empty());
     EXPECT_TRUE(m.interceptionGroups.empty());
     EXPECT_TRUE(m.cannonShots.empty());
-    EXPECT_EQ(m.selected, nullptr);
-    EXPECT_EQ(m.scanSource, nullptr);
     EXPECT_EQ(m.LiveFleets(), 0u);
     for (int i = 0; i <= kMaxPlayers; ++i) {
         EXPECT_EQ(m.kills[i], 0);
@@ -270,71 +254,28 @@ TEST_F(AddPlanetTest, CannonAndShieldStationsMakeSkillPlanets) {
     EXPECT_FLOAT_EQ(P(1).reserve, 0.6f);
 }
 
-TEST(MatchSetupTest, ModeNamesAndCapacities) {
+// A mode is its enum inside the program; its word only crosses wires and files.
+TEST(MatchSetupTest, ModeWordsTeamsAndCapacities) {
     struct Case {
-        const char* mode;
-        const char* name;
-        int capacity;
+        GameMode mode;
+        const char* word;
+        bool teams;
+        int32_t capacity;
     };
     const Case cases[] = {
-        {"ffa", "KAŻDY NA KAŻDEGO", 8},      {"2v2", "DRUŻYNY 2v2", 4},       {"domination", "DOMINACJA", 8},
-        {"invasion", "OBRONA PRZED INWAZJĄ", 4}, {"", "KAŻDY NA KAŻDEGO", 8}, {"2V2", "KAŻDY NA KAŻDEGO", 8},
-        {"coop", "KAŻDY NA KAŻDEGO", 8},
+        {GameMode::Ffa, "ffa", false, 8},
+        {GameMode::Teams2v2, "2v2", true, 4},
+        {GameMode::Domination, "domination", false, 8},
+        {GameMode::Invasion, "invasion", true, 4},
     };
     for (const Case& c : cases) {
-        Match m;
-        m.gameMode = c.mode;
-        EXPECT_EQ(m.ModeName(), c.name) << c.mode;
-        EXPECT_EQ(m.ModeCapacity(), c.capacity) << c.mode;
-        EXPECT_EQ(Match::ModeName(c.mode), c.name);
-        EXPECT_EQ(Match::ModeCapacity(c.mode), c.capacity);
+        SCOPED_TRACE(c.word);
+        EXPECT_STREQ(GameModeWord(c.mode), c.word);
+        EXPECT_EQ(GameModeFromWord(c.word), c.mode);
+        EXPECT_EQ(IsTeamMode(c.mode), c.teams);
+        EXPECT_EQ(ModeCapacity(c.mode), c.capacity);
     }
-}
-
-TEST(MatchSetupTest, TeamColorsInFreeForAllResetTheFirstFourAndRedTheEighth) {
-    Match m;
-    for (int i = 1; i <= 8; ++i) m.colors[i] = {0, 0, 0, 1};
-    m.ConfigureTeamColors(nullptr);
-    ExpectColor(m.colors[1], 0.1f, 0.65f, 1, "1");
-    ExpectColor(m.colors[2], 0, 1, 0, "2");
-    ExpectColor(m.colors[3], 1, 0.3f, 0.2f, "3");
-    ExpectColor(m.colors[4], 1, 0, 1, "4");
-    ExpectColor(m.colors[8], 1, 0.2f, 0.1f, "8");
-    ExpectColor(m.colors[5], 0, 0, 0, "5 untouched");
-    // A player list changes nothing outside 2v2.
-    std::vector<MatchPlayer> players = {{1, 2}, {2, 1}};
-    m.ConfigureTeamColors(&players);
-    ExpectColor(m.colors[1], 0.1f, 0.65f, 1, "1");
-    ExpectColor(m.colors[2], 0, 1, 0, "2");
-}
-
-TEST(MatchSetupTest, TeamColorsIn2v2FollowTheListOrder) {
-    Match m;
-    m.gameMode = "2v2";
-    std::vector<MatchPlayer> players = {{1, 2}, {2, 1}, {3, 1}, {4, 2}};
-    m.ConfigureTeamColors(&players);
-    ExpectColor(m.colors[1], 1, 0.3f, 0.2f, "first of team 2");
-    ExpectColor(m.colors[2], 0.1f, 0.65f, 1, "first of team 1");
-    ExpectColor(m.colors[3], 0.2f, 1, 1, "second of team 1");
-    ExpectColor(m.colors[4], 1, 0.7f, 0.2f, "second of team 2");
-    ExpectColor(m.colors[8], 1, 0.2f, 0.1f, "8");
-
-    // Without a list the 2v2 colours are the plain first four.
-    m.ConfigureTeamColors(nullptr);
-    ExpectColor(m.colors[1], 0.1f, 0.65f, 1, "1");
-    ExpectColor(m.colors[4], 1, 0, 1, "4");
-}
-
-TEST(MatchSetupTest, TeamColorsInInvasionAreTheDefendersBlues) {
-    Match m;
-    m.gameMode = "invasion";
-    std::vector<MatchPlayer> players = {{1, 2}, {2, 1}};
-    m.ConfigureTeamColors(&players);
-    ExpectColor(m.colors[1], 0.1f, 0.65f, 1, "1");
-    ExpectColor(m.colors[2], 0.2f, 1, 1, "2");
-    ExpectColor(m.colors[3], 0.2f, 1, 0.6f, "3");
-    ExpectColor(m.colors[4], 0.6f, 0.7f, 1, "4");
-    ExpectColor(m.colors[8], 1, 0.2f, 0.1f, "8");
+    for (const char* unknown : {"", "2V2", "coop", "ffa "}) EXPECT_EQ(GameModeFromWord(unknown), std::nullopt) << unknown;
 }
 
 }  // namespace

@@ -59,13 +59,14 @@ TEST_F(MotherCaptureTest, HoldingAnEnemyMotherFiveSecondsEliminatesHim) {
     // His fleets in flight are handed over empty and vanish next frame; his waiting ones go now.
     EXPECT_EQ(flying->owner, 1);
     EXPECT_EQ(flying->ships, 0);
-    EXPECT_FALSE(flying->shown);
+    for (int32_t player : {1, 2, 3}) EXPECT_FALSE(Sees(player, flying)) << "an empty fleet is nobody's sight";
     EXPECT_TRUE(P(5).attackers.empty());
     EXPECT_EQ(CountEvents(MatchEventKind::PlayerEliminated), 1);
     Frames(1);
     EXPECT_TRUE(m.fleets.empty());
     EXPECT_TRUE(m.running);
-    EXPECT_EQ(m.status, "Zdobądź planety matki przeciwników");
+    EXPECT_FALSE(m.outcome.ended);
+    EXPECT_EQ(CountEvents(MatchEventKind::MatchEnded), 0);
 }
 
 TEST_F(MotherCaptureTest, AHoldTheEliminatedPlayerWasRunningCarriesOnForTheCaptor) {
@@ -90,7 +91,8 @@ TEST_F(MotherCaptureTest, AHoldTheEliminatedPlayerWasRunningCarriesOnForTheCapto
     EXPECT_FALSE(m.alive[3]);
     EXPECT_EQ(m.eliminations[1], 2);
     EXPECT_FALSE(m.running);
-    EXPECT_EQ(m.status, "ZWYCIĘSTWO");
+    EXPECT_TRUE(m.outcome.ended);
+    EXPECT_EQ(m.outcome.winner, 1);
 }
 
 TEST_F(MotherCaptureTest, ATakenMotherAlwaysReturnsToItsHome) {
@@ -202,26 +204,29 @@ TEST_F(MotherCaptureTest, APlanetFallingAgainKeepsTheFirstReturnOwner) {
     EXPECT_FALSE(P(3).captureActive);
 }
 
-TEST_F(MotherCaptureTest, TheLocalPlayersEliminationLosesTheMatch) {
+TEST_F(MotherCaptureTest, TheHumansEliminationEndsTheMatchWithoutAWinner) {
     P(1).ships = 0;
-    m.shieldSource = &P(1);
     Land(2, P(1), 5);
     Frames(19);
     EXPECT_TRUE(m.running);
+    EXPECT_FALSE(m.outcome.ended);
     Frames(1);
     EXPECT_FALSE(m.alive[1]);
     EXPECT_TRUE(m.alive[2]);
     EXPECT_TRUE(m.alive[3]);
     EXPECT_FALSE(m.running);
-    EXPECT_TRUE(m.resultsOpen);
-    EXPECT_EQ(m.status, "PRZEGRANA");
-    EXPECT_EQ(m.alarmThreat, 0);
-    EXPECT_EQ(m.shieldSource, nullptr);
-    ASSERT_EQ(CountEvents(MatchEventKind::MatchEnded), 1);
-    for (const MatchEvent& e : m.events)
-        if (e.kind == MatchEventKind::MatchEnded) {
-            EXPECT_EQ(e.value, 0);
-        }
+    EXPECT_TRUE(m.outcome.ended);
+    EXPECT_EQ(m.outcome.winner, 0) << "two players are left: nobody has won";
+    EXPECT_EQ(m.MotherThreatFor(1).ships, 0) << "a lost mother threatens nobody any more";
+    const std::vector<MatchEvent> ended = Events(MatchEventKind::MatchEnded);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].owner, 0);
+    EXPECT_EQ(ended[0].other, 0);
+    // Nothing steps after the end.
+    const uint64_t after = m.StateHash();
+    Frames(4);
+    EXPECT_EQ(m.StateHash(), after);
+    EXPECT_EQ(CountEvents(MatchEventKind::MatchEnded), 1);
 }
 
 TEST_F(MotherCaptureTest, EliminatingTheLastBotWins) {
@@ -234,13 +239,14 @@ TEST_F(MotherCaptureTest, EliminatingTheLastBotWins) {
     Frames(21);
     EXPECT_FALSE(m.alive[3]);
     EXPECT_FALSE(m.running);
-    EXPECT_EQ(m.status, "ZWYCIĘSTWO");
+    EXPECT_TRUE(m.outcome.ended);
+    EXPECT_EQ(m.outcome.winner, 1);
+    EXPECT_EQ(m.outcome.winnerTeam, 0);
     EXPECT_EQ(m.eliminations[1], 2);
     EXPECT_EQ(m.homeworlds[1], 3);
-    for (const MatchEvent& e : m.events)
-        if (e.kind == MatchEventKind::MatchEnded) {
-            EXPECT_EQ(e.value, 1);
-        }
+    const std::vector<MatchEvent> ended = Events(MatchEventKind::MatchEnded);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].owner, 1);
 }
 
 TEST_F(MotherCaptureTest, ALessonRunsInsteadOfTheEndTest) {
@@ -251,60 +257,58 @@ TEST_F(MotherCaptureTest, ALessonRunsInsteadOfTheEndTest) {
     gate.active = false;
     Frames(1);
     EXPECT_FALSE(m.running);
-    EXPECT_EQ(m.status, "PRZEGRANA");
+    EXPECT_TRUE(m.outcome.ended);
+    EXPECT_EQ(m.outcome.winner, 0);
 }
 
-TEST_F(MotherCaptureTest, MotherAlarmCountsWhatThreatensTheMother) {
+TEST_F(MotherCaptureTest, TheThreatCountsWhatClosesInOnTheMother) {
     Frames(1);
-    EXPECT_EQ(m.threatenedMother, &P(1));
-    EXPECT_EQ(m.alarmThreat, 0);
-    EXPECT_EQ(m.alarmCountdown, -1);
+    MotherThreat t = m.MotherThreatFor(1);
+    EXPECT_EQ(t.mother, &P(1));
+    EXPECT_EQ(t.ships, 0);
+    EXPECT_EQ(t.countdown, -1);
     Fly(2, P(3), P(1), {10, 0, 0}, 4, 100);       // 10 away, coming: counts
     Fly(3, P(5), P(1), {-10.01f, 0, 0}, 7, 100);  // just outside 10
     Fly(2, P(3), P(5), {1, 0, 0}, 6, 100);        // close, but heading elsewhere
     Fly(1, P(1), P(2), {1, 0, 1}, 9, 100);        // his own
     Freeze(P(1));
     Land(3, P(1), 2);
-    m.events.clear();
     Frames(1);
-    EXPECT_EQ(m.alarmThreat, 4 + 2);
-    EXPECT_EQ(m.alarmCountdown, -1);
-    EXPECT_EQ(CountEvents(MatchEventKind::AlarmVibrate), 0) << "already active since the landing frame";
+    t = m.MotherThreatFor(1);
+    EXPECT_EQ(t.ships, 4 + 2);
+    EXPECT_EQ(t.countdown, -1);
+    // Another player's mother: player 1's fleet heading for it is still 19 away.
+    EXPECT_EQ(m.MotherThreatFor(2).mother, &P(2));
+    EXPECT_EQ(m.MotherThreatFor(2).ships, 0);
+    EXPECT_EQ(m.MotherThreatFor(4).mother, nullptr) << "player 4 has no mother";
+    EXPECT_EQ(m.MotherThreatFor(4).ships, 0);
 }
 
-TEST_F(MotherCaptureTest, AlarmVibratesOnceWhenItStarts) {
-    Frames(1);
-    m.events.clear();
-    Fly(2, P(3), P(1), {5, 0, 0}, 1, 100);
-    Frames(3);
-    EXPECT_EQ(CountEvents(MatchEventKind::AlarmVibrate), 1);
-    EXPECT_EQ(m.alarmThreat, 1);
-}
-
-TEST_F(MotherCaptureTest, ACapturedMotherStaysAnAlarmOfAtLeastOne) {
+TEST_F(MotherCaptureTest, ACapturedMotherStaysAThreatOfAtLeastOne) {
     P(1).ships = 0;
     Land(2, P(1), 1);
     ASSERT_EQ(P(1).owner, 2);
     ASSERT_EQ(P(1).ships, 1);
     P(1).ships = 0;
     Frames(5);  // 1.25 s of the hold
-    EXPECT_EQ(m.threatenedMother, &P(1));
-    EXPECT_EQ(m.alarmThreat, 1);
-    EXPECT_EQ(m.alarmCountdown, 4);
+    MotherThreat t = m.MotherThreatFor(1);
+    EXPECT_EQ(t.mother, &P(1));
+    EXPECT_EQ(t.ships, 1);
+    EXPECT_EQ(t.countdown, 4);
     P(1).ships = 6;
     Frames(4);  // 2.25 s
-    EXPECT_EQ(m.alarmThreat, 6);
-    EXPECT_EQ(m.alarmCountdown, 3);
+    t = m.MotherThreatFor(1);
+    EXPECT_EQ(t.ships, 6);
+    EXPECT_EQ(t.countdown, 3);
 }
 
 TEST_F(MotherCaptureTest, TeamMatesFleetsAreNoThreat) {
-    m.gameMode = "2v2";
+    m.teams = {{1, 1}, {2, 1}, {3, 2}};
     m.teamAlliances = true;
-    m.onlinePlayers = {{1, 1}, {2, 1}, {3, 2}};
     Fly(2, P(3), P(1), {5, 0, 0}, 4, 100);
     Fly(3, P(5), P(1), {-5, 0, 0}, 3, 100);
     Frames(1);
-    EXPECT_EQ(m.alarmThreat, 3);
+    EXPECT_EQ(m.MotherThreatFor(1).ships, 3);
 }
 
 TEST_F(MotherCaptureTest, TotalShipsCountsGarrisonsWaitingAndFlyingShips) {
@@ -315,10 +319,7 @@ TEST_F(MotherCaptureTest, TotalShipsCountsGarrisonsWaitingAndFlyingShips) {
     EXPECT_EQ(m.TotalShips(1), 20 + 3 + 4);
     EXPECT_EQ(m.TotalShips(2), 0 + 5 + 5 + 2);
     EXPECT_EQ(m.TotalShips(3), 50);
-    m.onlineMatch = true;
-    m.onlinePlayers = {{1, 1, 0, 77}};
-    EXPECT_EQ(m.TotalShips(1), 77);
-    EXPECT_EQ(m.TotalShips(2), 0);
+    EXPECT_EQ(m.TotalShips(4), 0);
 }
 
 }  // namespace

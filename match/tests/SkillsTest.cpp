@@ -11,8 +11,6 @@ namespace {
 using test::MatchFixture;
 using test::PlanetSpec;
 
-constexpr const char* kCannonRefusal = "Działo: wskaż wroga lub sojuszniczą planetę z atakującą flotą w zasięgu 20";
-
 // Player 1 holds a mother (1), a shield planet (2), an EMP planet (3) and a cannon planet (4)
 // close together; player 2 has a planet 3.5 from the cannon (5) and a mother far out of
 // sight (6).
@@ -41,14 +39,19 @@ TEST_F(SkillsTest, ScanShowsPlanetsInTheCircleForFiveSeconds) {
     Run(0.5f, 0.25f);
     const double start = m.time;
     ASSERT_FALSE(m.VisibleTo(FarMother(), 1));
-    m.UseScan(&Mother(), {28, 0, 0});
+    m.events.clear();
+    EXPECT_TRUE(m.UseScan(&Mother(), {28, 0, 0}));
     EXPECT_EQ(FarMother().scannedUntil[1], start + 5);
     EXPECT_EQ(Enemy().scannedUntil[1], 0.0) << "outside the circle";
     EXPECT_TRUE(m.VisibleTo(FarMother(), 1));
-    EXPECT_TRUE(FarMother().shown);
+    EXPECT_TRUE(Sees(1, FarMother()));
     EXPECT_FLOAT_EQ(Mother().cooldown, 20.0f);
-    EXPECT_EQ(m.status, "Skan aktywny przez 5 sekund");
-    EXPECT_EQ(CountEvents(MatchEventKind::ScanEffect), 1);
+    const std::vector<MatchEvent> scans = Events(MatchEventKind::ScanEffect);
+    ASSERT_EQ(scans.size(), 1u);
+    EXPECT_EQ(scans[0].owner, 1);
+    EXPECT_EQ(scans[0].planet, Mother().localId);
+    EXPECT_EQ(scans[0].pos, (Vec3{28, 0, 0}));
+    EXPECT_EQ(scans[0].radius, 6.0f);
     ASSERT_EQ(m.scanCircles.size(), 1u);
     EXPECT_EQ(m.scanCircles[0].until, start + 5);
     // Orders may now go there.
@@ -58,15 +61,14 @@ TEST_F(SkillsTest, ScanShowsPlanetsInTheCircleForFiveSeconds) {
     Run(0.25f, 0.25f);  // game time has reached scannedUntil
     EXPECT_EQ(m.time, start + 5);
     EXPECT_FALSE(m.VisibleTo(FarMother(), 1));
-    EXPECT_FALSE(FarMother().shown);
+    EXPECT_FALSE(Sees(1, FarMother()));
     EXPECT_TRUE(m.scanCircles.empty());
 }
 
 TEST_F(SkillsTest, ScoutScansForEightSeconds) {
     m.matchCommanders[1] = 3;
-    m.UseScan(&Mother(), {28, 0, 0});
+    EXPECT_TRUE(m.UseScan(&Mother(), {28, 0, 0}));
     EXPECT_EQ(FarMother().scannedUntil[1], m.time + 8);
-    EXPECT_EQ(m.status, "Skan aktywny przez 5 sekund");
     m.matchCommanders[1] = 2;
     Mother().cooldown = 0;
     m.UseScan(&Mother(), {28, 0, 0});
@@ -75,80 +77,80 @@ TEST_F(SkillsTest, ScoutScansForEightSeconds) {
 }
 
 TEST_F(SkillsTest, ScanFromAnythingButAReadyMotherDoesNothing) {
-    const std::string status = m.status;
-    m.UseScan(&Shield(), {28, 0, 0});
-    m.UseScan(&Cannon(), {28, 0, 0});
-    m.UseScan(nullptr, {28, 0, 0});
+    EXPECT_EQ(m.UseScan(&Shield(), {28, 0, 0}).refusal, Refusal::NoSkill);
+    EXPECT_EQ(m.UseScan(&Cannon(), {28, 0, 0}).refusal, Refusal::NoSkill);
+    EXPECT_EQ(m.UseScan(nullptr, {28, 0, 0}).refusal, Refusal::NoPlanet);
     Mother().cooldown = 0.5f;
-    m.UseScan(&Mother(), {28, 0, 0});
+    EXPECT_EQ(m.UseScan(&Mother(), {28, 0, 0}).refusal, Refusal::Cooling);
     gate.allowSkills = false;
     Mother().cooldown = 0;
-    m.UseScan(&Mother(), {28, 0, 0});
+    EXPECT_EQ(m.UseScan(&Mother(), {28, 0, 0}).refusal, Refusal::Lesson);
     EXPECT_EQ(FarMother().scannedUntil[1], 0.0);
     EXPECT_EQ(Shield().cooldown, 0.0f);
     EXPECT_EQ(Mother().cooldown, 0.0f);
-    EXPECT_EQ(m.status, status);
+    EXPECT_EQ(CountEvents(MatchEventKind::ScanEffect), 0);
     EXPECT_TRUE(m.scanCircles.empty());
 }
 
-TEST_F(SkillsTest, ABotsScanSaysNothing) {
-    const std::string status = m.status;
-    m.UseScan(&FarMother(), {0, 0, 0});
+// A bot's scan is his: his sight, and an effect the host shows to him alone.
+TEST_F(SkillsTest, ABotsScanIsHis) {
+    EXPECT_TRUE(m.UseScan(&FarMother(), {0, 0, 0}));
     EXPECT_EQ(Mother().scannedUntil[2], m.time + 5);
     EXPECT_EQ(Mother().scannedUntil[1], 0.0);
-    EXPECT_EQ(m.status, status);
-    EXPECT_EQ(CountEvents(MatchEventKind::ScanEffect), 0);
+    const std::vector<MatchEvent> scans = Events(MatchEventKind::ScanEffect);
+    ASSERT_EQ(scans.size(), 1u);
+    EXPECT_EQ(scans[0].owner, 2);
+    EXPECT_EQ(scans[0].planet, FarMother().localId);
 }
 
 // ---- Shield ----
 
 TEST_F(SkillsTest, ShieldCoversOwnPlanetsInTheCircle) {
-    EXPECT_TRUE(m.UseShieldArea(&Shield(), {0, 0, 0}));
+    const SkillResult r = m.UseShieldArea(&Shield(), {0, 0, 0});
+    EXPECT_TRUE(r);
+    EXPECT_EQ(r.planets, 4);
     for (int id : {1, 2, 3, 4}) EXPECT_EQ(P(id).shieldUntil, m.time + 5) << id;
     EXPECT_EQ(Enemy().shieldUntil, 0.0);
     EXPECT_EQ(FarMother().shieldUntil, 0.0);
     EXPECT_FLOAT_EQ(Shield().cooldown, 20.0f);
-    EXPECT_EQ(m.status, "Osłona aktywna przez 5 sekund: 4 planet");
     EXPECT_EQ(CountEvents(MatchEventKind::ShieldRaised), 4);
 }
 
 TEST_F(SkillsTest, ShieldOnEmptySpaceKeepsTheSkillReady) {
-    EXPECT_FALSE(m.UseShieldArea(&Shield(), {15, 0, 15}));
-    EXPECT_EQ(m.status, "Wskaż obszar z własnymi planetami");
+    const SkillResult empty = m.UseShieldArea(&Shield(), {15, 0, 15});
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.refusal, Refusal::NoOwnPlanets);
+    EXPECT_EQ(empty.planets, 0);
     EXPECT_EQ(Shield().cooldown, 0.0f);
     // Only enemy planets in the circle count as empty space too.
-    m.status = "";
-    EXPECT_FALSE(m.UseShieldArea(&Shield(), {30, 0, 0}));
-    EXPECT_EQ(m.status, "Wskaż obszar z własnymi planetami");
+    EXPECT_EQ(m.UseShieldArea(&Shield(), {30, 0, 0}).refusal, Refusal::NoOwnPlanets);
     EXPECT_EQ(FarMother().shieldUntil, 0.0);
+    EXPECT_EQ(CountEvents(MatchEventKind::ShieldRaised), 0);
 }
 
-TEST_F(SkillsTest, ShieldRefusalsWithoutWords) {
-    const std::string status = m.status;
-    EXPECT_FALSE(m.UseShieldArea(&Mother(), {0, 0, 0}));
-    EXPECT_FALSE(m.UseShieldArea(nullptr, {0, 0, 0}));
+TEST_F(SkillsTest, ShieldRefusalsBeforeTheAreaIsLookedAt) {
+    EXPECT_EQ(m.UseShieldArea(&Mother(), {0, 0, 0}).refusal, Refusal::NoSkill);
+    EXPECT_EQ(m.UseShieldArea(nullptr, {0, 0, 0}).refusal, Refusal::NoPlanet);
     Shield().cooldown = 3;
-    EXPECT_FALSE(m.UseShieldArea(&Shield(), {0, 0, 0}));
-    EXPECT_EQ(m.status, status);
+    EXPECT_EQ(m.UseShieldArea(&Shield(), {0, 0, 0}).refusal, Refusal::Cooling);
     EXPECT_EQ(Mother().shieldUntil, 0.0);
 }
 
 TEST_F(SkillsTest, ShieldCoversTeamMatesPlanets) {
-    m.gameMode = "2v2";
+    m.teams = {{1, 1}, {2, 1}};
     m.teamAlliances = true;
-    m.onlinePlayers = {{1, 1}, {2, 1}};
-    EXPECT_TRUE(m.UseShieldArea(&Shield(), {0, 0, 0}));
+    const SkillResult r = m.UseShieldArea(&Shield(), {0, 0, 0});
+    EXPECT_TRUE(r);
+    EXPECT_EQ(r.planets, 5);
     EXPECT_EQ(Enemy().shieldUntil, m.time + 5);
-    EXPECT_EQ(m.status, "Osłona aktywna przez 5 sekund: 5 planet");
 }
 
 // ---- EMP ----
 
 TEST_F(SkillsTest, EmpBlocksEveryoneButTheUserAndHisAllies) {
-    m.gameMode = "2v2";
+    m.teams = {{1, 1}, {3, 1}, {2, 2}};
     m.teamAlliances = true;
-    m.onlinePlayers = {{1, 1}, {3, 1}, {2, 2}};
-    m.UseEmp(&Emp(), {0, 0, 0});
+    EXPECT_TRUE(m.UseEmp(&Emp(), {0, 0, 0}));
     for (int id : {1, 2, 3, 4, 5}) {
         const Planet& p = P(id);
         EXPECT_EQ(p.empBlockedUntil[1], 0.0) << id;
@@ -159,7 +161,6 @@ TEST_F(SkillsTest, EmpBlocksEveryoneButTheUserAndHisAllies) {
     }
     EXPECT_EQ(FarMother().empBlockedUntil[2], 0.0);
     EXPECT_FLOAT_EQ(Emp().cooldown, 20.0f);
-    EXPECT_EQ(m.status, "Użyto EMP");
     EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 1);
 }
 
@@ -183,7 +184,7 @@ TEST_F(SkillsTest, EmpDestroysEnemyFleetsInFlightOnly) {
     (void)near;
     (void)edge;
     const int32_t kills = m.kills[1];
-    m.UseEmp(&Emp(), {0, 0, 0});
+    EXPECT_EQ(m.UseEmp(&Emp(), {0, 0, 0}).destroyed, 2);
     EXPECT_EQ(m.kills[1] - kills, 5);
     ASSERT_EQ(m.fleets.size(), 2u);
     EXPECT_EQ(m.fleets[0]->pos.x, 6.01f);
@@ -206,45 +207,82 @@ TEST_F(SkillsTest, EmpDestroysFleetsFightingInSpace) {
     EXPECT_FALSE(mine->intercepting);
 }
 
-TEST_F(SkillsTest, EmpWitnessAndSparks) {
-    // A bot's pulse near the player's planets is reported; one far from them is not.
-    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 5},
-         {.x = 20, .z = 0, .owner = 2, .ships = 5, .kind = "emp"},
-         {.x = 60, .z = 0, .owner = 2, .ships = 5, .kind = "emp"}});
-    m.status = "";
-    m.UseEmp(&P(2), {15, 0, 0});  // 15 from player 1's planet
-    EXPECT_EQ(m.status, "Zaobserwowano impuls EMP przeciwnika");
-    EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 1);
-    m.status = "";
-    m.UseEmp(&P(3), {60, 0, 0});
-    EXPECT_EQ(m.status, "");
-    EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 1);
-    // The witness distance is 16 from the pulse's centre.
-    P(2).cooldown = 0;
-    m.UseEmp(&P(2), {0, 0, 16});
-    EXPECT_EQ(m.status, "Zaobserwowano impuls EMP przeciwnika");
-    EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 2);
-    m.status = "";
-    P(2).cooldown = 0;
-    m.UseEmp(&P(2), {0, 0, -16.01f});
-    EXPECT_EQ(m.status, "");
-    EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 2);
+// Whoever has a planet within 16 of the pulse watches it go off: the result and the effect
+// name them, and the host tells the player what he watched.
+TEST_F(SkillsTest, EmpWitnessesAreThePlayersWithAPlanetWithinSixteen) {
+    struct Case {
+        const char* name;
+        Vec3 center;
+        bool playerWatches;
+    };
+    const Case cases[] = {
+        {"15 from player 1's planet", {15, 0, 0}, true},
+        {"exactly 16 from it", {0, 0, 16}, true},
+        {"16.01 from it", {0, 0, -16.01f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay({{.x = 0, .z = 0, .owner = 1, .ships = 5}, {.x = 20, .z = 0, .owner = 2, .ships = 5, .kind = "emp"}});
+        const SkillResult r = m.UseEmp(&P(2), c.center);
+        ASSERT_TRUE(r);
+        EXPECT_EQ((r.witnesses >> 1) & 1, c.playerWatches ? 1 : 0);
+        EXPECT_EQ((r.witnesses >> 2) & 1, Distance(P(2).pos, c.center) <= 16.0f ? 1 : 0) << "the user's own planet";
+        const std::vector<MatchEvent> pulses = Events(MatchEventKind::EmpEffect);
+        ASSERT_EQ(pulses.size(), 1u) << "the pulse is told whoever watches it";
+        EXPECT_EQ(pulses[0].value, r.witnesses);
+    }
+}
 
-    // Sparks only for fleets the player sees, at most 60.
-    Skills();
+// An EMP far from player 1 is still an event: the pulse with its witnesses, and a spark for
+// every fleet it burns (the host picks what its viewer sees).
+TEST_F(SkillsTest, AnEmpFarFromThePlayerIsStillToldToEveryone) {
+    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 5},
+         {.x = 60, .z = 0, .owner = 2, .ships = 5, .kind = "emp"},
+         {.x = 70, .z = 0, .owner = 3, .ships = 5},
+         {.x = 90, .z = 0, .owner = 4, .ships = 5}});
+    Fleet* third = Fly(3, P(3), P(2), {62, 0, 0}, 3, 100);
+    Fleet* first = Fly(1, P(1), P(2), {60, 0, 2}, 2, 100);
+    Fly(4, P(4), P(2), {68, 0, 0}, 1, 100);  // 7 out: spared
+    const Vec3 thirdAt = third->pos, firstAt = first->pos;
+    m.events.clear();
+    const SkillResult r = m.UseEmp(&P(2), {61, 0, 0});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.destroyed, 2);
+    EXPECT_EQ(r.witnesses, (1u << 2) | (1u << 3)) << "players 2 and 3 have planets near; 1 and 4 do not";
+    const std::vector<MatchEvent> pulses = Events(MatchEventKind::EmpEffect);
+    ASSERT_EQ(pulses.size(), 1u);
+    EXPECT_EQ(pulses[0].owner, 2);
+    EXPECT_EQ(pulses[0].planet, P(2).localId);
+    EXPECT_EQ(pulses[0].value, r.witnesses);
+    EXPECT_EQ(pulses[0].pos, (Vec3{61, 0, 0}));
+    EXPECT_EQ(pulses[0].radius, 6.0f);
+    // Sparks where the burnt fleets were (the list is walked from its end).
+    const std::vector<MatchEvent> sparks = Events(MatchEventKind::EmpSpark);
+    ASSERT_EQ(sparks.size(), 2u);
+    EXPECT_EQ(sparks[0].owner, 1);
+    EXPECT_EQ(sparks[0].pos, firstAt);
+    EXPECT_EQ(sparks[1].owner, 3);
+    EXPECT_EQ(sparks[1].pos, thirdAt);
+    for (const MatchEvent& e : sparks) EXPECT_EQ(e.other, 2) << "the EMP's owner";
+    ASSERT_EQ(m.fleets.size(), 1u);
+    EXPECT_EQ(m.fleets[0]->owner, 4);
+}
+
+TEST_F(SkillsTest, EveryBurntFleetSparks) {
     for (int i = 0; i < 70; ++i) Fly(2, FarMother(), Mother(), {1 + 0.01f * i, 0, 1}, 1, 5);
-    m.RefreshVisibility();
-    m.UseEmp(&Emp(), {1, 0, 1});
-    EXPECT_EQ(CountEvents(MatchEventKind::EmpSpark), 60);
+    m.events.clear();
+    EXPECT_EQ(m.UseEmp(&Emp(), {1, 0, 1}).destroyed, 70);
+    EXPECT_EQ(CountEvents(MatchEventKind::EmpSpark), 70);
     EXPECT_EQ(m.kills[1], 70);
 }
 
 TEST_F(SkillsTest, EmpRefusalsDoNothing) {
     Fly(2, FarMother(), Mother(), {1, 0, 1}, 4, 5);
-    m.UseEmp(&Shield(), {1, 0, 1});
+    EXPECT_EQ(m.UseEmp(&Shield(), {1, 0, 1}).refusal, Refusal::NoSkill);
     Emp().cooldown = 1;
-    m.UseEmp(&Emp(), {1, 0, 1});
+    EXPECT_EQ(m.UseEmp(&Emp(), {1, 0, 1}).refusal, Refusal::Cooling);
     EXPECT_EQ(m.fleets.size(), 1u);
+    EXPECT_EQ(CountEvents(MatchEventKind::EmpEffect), 0);
     EXPECT_EQ(Mother().empBlockedUntil[2], 0.0);
 }
 
@@ -265,9 +303,10 @@ TEST_F(SkillsTest, CannonSplitsHalfTheGarrisonOverThreeShells) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.garrison);
         Skills(c.garrison);
-        ASSERT_TRUE(m.UseCannon(&Cannon(), &Enemy()));
+        const SkillResult r = m.UseCannon(&Cannon(), &Enemy());
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r.defensive);
         EXPECT_FLOAT_EQ(Cannon().cooldown, 20.0f) << "the cooldown is spent even for no damage";
-        EXPECT_EQ(m.status, "Działo: salwa 3 pocisków");
         Run(0.55f);
         EXPECT_EQ(Enemy().ships, c.afterEachShell[0]);
         Run(0.22f);
@@ -316,8 +355,9 @@ TEST_F(SkillsTest, DefensiveSalvoOnlyHitsHostileAttackers) {
     ASSERT_EQ(m.HostileOrbitShips(Mother(), 1), 3);
     EXPECT_EQ(m.HostileOrbitShips(Mother(), 2), 0);
     // The mother is 4 from the cannon: in range, own, with hostile ships on its orbit.
-    ASSERT_TRUE(m.UseCannon(&Cannon(), &Mother()));
-    EXPECT_EQ(m.status, "Działo: salwa obronna — tylko wrogie oddziały na orbicie");
+    const SkillResult r = m.UseCannon(&Cannon(), &Mother());
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r.defensive);
     Run(1.2f);
     // max(1, 3 / 2) = 1: shell 0 removes one ship, the others none.
     EXPECT_EQ(Mother().attackers.size(), 2u);
@@ -336,9 +376,8 @@ TEST_F(SkillsTest, DefensiveSalvoHitsAtLeastOneShip) {
 }
 
 TEST_F(SkillsTest, DefensiveSalvoSparesAlliedFleetsOnTheOrbit) {
-    m.gameMode = "2v2";
+    m.teams = {{1, 1}, {3, 1}, {2, 2}};
     m.teamAlliances = true;
-    m.onlinePlayers = {{1, 1}, {3, 1}, {2, 2}};
     Freeze(Mother());
     Land(3, Mother(), 2);  // a team mate's fleet waiting there
     Land(2, Mother(), 3);
@@ -387,25 +426,24 @@ TEST_F(SkillsTest, CannonTargetRules) {
         P(2).discovered[1] = true;
         const bool inRange = x == 16.0f;
         EXPECT_EQ(m.CanCannonTarget(&P(1), &P(2)), inRange) << x;
-        m.status = "";
-        EXPECT_EQ(m.UseCannon(&P(1), &P(2)), inRange);
-        EXPECT_EQ(m.status, inRange ? "Działo: salwa 3 pocisków" : kCannonRefusal);
+        const SkillResult r = m.UseCannon(&P(1), &P(2));
+        EXPECT_EQ(r.Used(), inRange);
+        EXPECT_EQ(r.refusal, inRange ? Refusal::None : Refusal::NoTarget);
         EXPECT_FLOAT_EQ(P(1).cooldown, inRange ? 20.0f : 0.0f);
     }
 }
 
-TEST_F(SkillsTest, CannonRefusalsExplainThemselvesOnlyToThePlayer) {
-    m.status = "";
-    EXPECT_FALSE(m.UseCannon(&Cannon(), &FarMother()));
-    EXPECT_EQ(m.status, kCannonRefusal);
+// Only a bad target is worth explaining to the player; the other refusals say why all the same.
+TEST_F(SkillsTest, CannonRefusalsSayWhy) {
+    EXPECT_EQ(m.UseCannon(&Cannon(), &FarMother()).refusal, Refusal::NoTarget);
+    EXPECT_EQ(m.UseCannon(&Cannon(), nullptr).refusal, Refusal::NoTarget);
     EXPECT_EQ(Cannon().cooldown, 0.0f);
-    // Not a cannon, or on cooldown: silently refused.
-    m.status = "";
-    EXPECT_FALSE(m.UseCannon(&Shield(), &Enemy()));
+    EXPECT_EQ(m.UseCannon(&Shield(), &Enemy()).refusal, Refusal::NoSkill);
+    EXPECT_EQ(m.UseCannon(nullptr, &Enemy()).refusal, Refusal::NoPlanet);
     Cannon().cooldown = 2;
-    EXPECT_FALSE(m.UseCannon(&Cannon(), &Enemy()));
-    EXPECT_EQ(m.status, "");
+    EXPECT_EQ(m.UseCannon(&Cannon(), &Enemy()).refusal, Refusal::Cooling);
     EXPECT_TRUE(m.cannonShots.empty());
+    EXPECT_EQ(CountEvents(MatchEventKind::CannonFired), 0);
 }
 
 TEST_F(SkillsTest, ShellsLandOnlyWhileTheMatchRunsAndTheShooterLives) {
@@ -433,50 +471,21 @@ TEST_F(SkillsTest, ShellsLandOnlyWhileTheMatchRunsAndTheShooterLives) {
     }
 }
 
-TEST_F(SkillsTest, OnlineSkillsOnlySendCommands) {
-    m.onlineMatch = true;
-    Mother().netId = 11;
-    Shield().netId = 12;
-    Emp().netId = 13;
-    Cannon().netId = 14;
-    Enemy().netId = 15;
-    m.UseScan(&Mother(), {28, 0, 3});
-    EXPECT_TRUE(m.UseShieldArea(&Shield(), {0, 0, 0}));
-    EXPECT_FALSE(m.UseShieldArea(&Shield(), {15, 0, 15})) << "the local check still refuses empty space";
-    m.UseEmp(&Emp(), {1, 0, 2});
-    EXPECT_TRUE(m.UseCannon(&Cannon(), &Enemy()));
-    ASSERT_EQ(m.commands.size(), 4u);
-    EXPECT_EQ(m.commands[0].kind, OutgoingCommand::Kind::Scan);
-    EXPECT_EQ(m.commands[0].source, 11);
-    EXPECT_EQ(m.commands[0].x, 28.0f);
-    EXPECT_EQ(m.commands[0].z, 3.0f);
-    EXPECT_EQ(m.commands[1].kind, OutgoingCommand::Kind::Shield);
-    EXPECT_EQ(m.commands[2].kind, OutgoingCommand::Kind::Emp);
-    EXPECT_EQ(m.commands[2].source, 13);
-    EXPECT_EQ(m.commands[3].kind, OutgoingCommand::Kind::Cannon);
-    EXPECT_EQ(m.commands[3].target, 15);
-    // Cooldowns and effects come from the server.
-    for (int id : {1, 2, 3, 4}) EXPECT_EQ(P(id).cooldown, 0.0f) << id;
-    EXPECT_EQ(FarMother().scannedUntil[1], 0.0);
-    EXPECT_EQ(Mother().shieldUntil, 0.0);
-    EXPECT_TRUE(m.cannonShots.empty());
-}
-
 TEST_F(SkillsTest, LessonsGateAndHearOfEverySkill) {
     gate.allowSkills = false;
     Freeze(Mother());
     Land(2, Mother(), 2);
-    m.UseScan(&Mother(), {28, 0, 0});
-    EXPECT_FALSE(m.UseShieldArea(&Shield(), {0, 0, 0}));
-    m.UseEmp(&Emp(), {0, 0, 0});
-    EXPECT_FALSE(m.UseCannon(&Cannon(), &Enemy()));
+    EXPECT_EQ(m.UseScan(&Mother(), {28, 0, 0}).refusal, Refusal::Lesson);
+    EXPECT_EQ(m.UseShieldArea(&Shield(), {0, 0, 0}).refusal, Refusal::Lesson);
+    EXPECT_EQ(m.UseEmp(&Emp(), {0, 0, 0}).refusal, Refusal::Lesson);
+    EXPECT_EQ(m.UseCannon(&Cannon(), &Enemy()).refusal, Refusal::Lesson);
     for (int id : {1, 2, 3, 4}) EXPECT_EQ(P(id).cooldown, 0.0f) << id;
     EXPECT_TRUE(gate.skillsUsed.empty());
 
     gate.allowSkills = true;
-    m.UseScan(&Mother(), {28, 0, 0});
+    EXPECT_TRUE(m.UseScan(&Mother(), {28, 0, 0}));
     EXPECT_TRUE(m.UseShieldArea(&Shield(), {0, 0, 0}));
-    m.UseEmp(&Emp(), {20, 0, 20});
+    EXPECT_TRUE(m.UseEmp(&Emp(), {20, 0, 20}));
     EXPECT_TRUE(m.UseCannon(&Cannon(), &Enemy()));
     EXPECT_EQ(gate.skillsUsed, (std::vector<int>{kSkillScan, kSkillShield, kSkillEmp, kSkillCannon}));
 }
@@ -494,51 +503,22 @@ TEST_F(SkillsTest, SkillKindOrder) {
     EXPECT_EQ(Match::SkillKind(&Cannon()), kSkillScan);
 }
 
-TEST_F(SkillsTest, SkillSourcePrefersArmedThenSelectedThenTheFirstReady) {
-    // Nothing armed or selected: the first own planet of the kind.
-    EXPECT_EQ(m.SkillSource(kSkillScan), &Mother());
-    EXPECT_EQ(m.SkillSource(kSkillShield), &Shield());
-    EXPECT_EQ(m.SkillSource(kSkillEmp), &Emp());
-    EXPECT_EQ(m.SkillSource(kSkillCannon), nullptr) << "the cannon always needs an explicit source";
-    EXPECT_EQ(m.SkillSource(7), nullptr);
-
-    m.selected = &Cannon();
-    EXPECT_EQ(m.SkillSource(kSkillCannon), &Cannon());
-    EXPECT_EQ(m.SkillSource(kSkillEmp), &Emp()) << "a selection of another kind does not count";
-    m.selected = nullptr;
-    m.cannonSource = &Cannon();
-    EXPECT_EQ(m.SkillSource(kSkillCannon), &Cannon());
-    Cannon().owner = 2;
-    EXPECT_EQ(m.SkillSource(kSkillCannon), nullptr) << "an armed planet he lost no longer counts";
-}
-
-TEST_F(SkillsTest, SkillSourceSkipsPlanetsOnCooldownWhileAnotherIsReady) {
-    Lay({{.x = 0, .z = 0, .owner = 1, .ships = 5, .kind = "emp"},
-         {.x = 5, .z = 0, .owner = 1, .ships = 5, .kind = "emp"},
-         {.x = 9, .z = 0, .owner = 2, .ships = 5, .kind = "emp"}});
-    P(1).cooldown = 3;
-    EXPECT_EQ(m.SkillSource(kSkillEmp), &P(2));
-    P(2).cooldown = 1;
-    EXPECT_EQ(m.SkillSource(kSkillEmp), &P(1)) << "all on cooldown: the first one";
-    m.empSource = &P(3);  // armed but not his
-    EXPECT_EQ(m.SkillSource(kSkillEmp), &P(1));
-    m.selected = &P(2);
-    EXPECT_EQ(m.SkillSource(kSkillEmp), &P(2));
-}
-
-TEST_F(SkillsTest, EmpRemainingForTheHud) {
+TEST_F(SkillsTest, EmpRemainingForAPlayer) {
     Mother().empBlockedUntil[1] = m.time + 4;
-    EXPECT_FLOAT_EQ(m.PlanetEmpRemaining(Mother()), 4.0f);
+    EXPECT_FLOAT_EQ(m.PlanetEmpRemaining(Mother(), 1), 4.0f);
+    EXPECT_FLOAT_EQ(m.PlanetEmpRemaining(Mother(), 2), 4.0f) << "anyone reads the owner's block";
     // An enemy planet: its owner's block, or the player's own when he has ships there.
     Enemy().empBlockedUntil[2] = m.time + 2;
     Enemy().empBlockedUntil[1] = m.time + 7;
-    EXPECT_FLOAT_EQ(m.PlanetEmpRemaining(Enemy()), 2.0f);
+    EXPECT_FLOAT_EQ(m.PlanetEmpRemaining(Enemy(), 1), 2.0f);
     Freeze(Enemy());
     Land(1, Enemy(), 3);
-    EXPECT_NEAR(m.PlanetEmpRemaining(Enemy()), 7.0f - 0.0001f, 1e-5f);
+    EXPECT_NEAR(m.PlanetEmpRemaining(Enemy(), 1), 7.0f - 0.0001f, 1e-5f);
+    EXPECT_NEAR(m.PlanetEmpRemaining(Enemy(), 3), 2.0f - 0.0001f, 1e-5f) << "player 3 has no ships there";
+    EXPECT_NEAR(m.PlanetEmpRemaining(Enemy(), 0), 2.0f - 0.0001f, 1e-5f);
     Enemy().empBlockedUntil[1] = 0;
     Enemy().empBlockedUntil[2] = 0;
-    EXPECT_EQ(m.PlanetEmpRemaining(Enemy()), 0.0f);
+    EXPECT_EQ(m.PlanetEmpRemaining(Enemy(), 1), 0.0f);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ TEST_F(VisibilityTest, OwnedPlanetsDiscoverWithinTen) {
     EXPECT_FALSE(m.VisibleTo(P(3), 1));
     EXPECT_FALSE(m.VisibleTo(P(4), 1));
     EXPECT_TRUE(m.VisibleTo(P(4), 2));
-    EXPECT_TRUE(P(2).shown);
-    EXPECT_FALSE(P(3).shown);
-    EXPECT_FALSE(P(4).shown);
+    EXPECT_TRUE(Sees(1, P(2)));
+    EXPECT_FALSE(Sees(1, P(3)));
+    EXPECT_FALSE(Sees(1, P(4)));
     EXPECT_FALSE(m.VisibleTo(P(2), 9));
     EXPECT_FALSE(m.VisibleTo(P(2), -1));
 }
@@ -39,7 +39,7 @@ TEST_F(VisibilityTest, ADiscoveredPlanetStaysVisibleAfterTheDiscovererIsLost) {
     ASSERT_FALSE(P(1).captureActive);
     EXPECT_TRUE(m.VisibleTo(P(2), 1));
     EXPECT_TRUE(m.VisibleTo(P(1), 1));
-    EXPECT_TRUE(P(2).shown);
+    EXPECT_TRUE(Sees(1, P(2)));
 }
 
 TEST_F(VisibilityTest, AScanEndsExactlyAtItsDeadline) {
@@ -47,11 +47,11 @@ TEST_F(VisibilityTest, AScanEndsExactlyAtItsDeadline) {
     P(2).scannedUntil[1] = 1.0;
     Run(0.75f, 0.25f);
     EXPECT_TRUE(m.VisibleTo(P(2), 1));
-    EXPECT_TRUE(P(2).shown);
+    EXPECT_TRUE(Sees(1, P(2)));
     Run(0.25f, 0.25f);
     ASSERT_EQ(m.time, 1.0);
     EXPECT_FALSE(m.VisibleTo(P(2), 1));
-    EXPECT_FALSE(P(2).shown);
+    EXPECT_FALSE(Sees(1, P(2)));
     EXPECT_FALSE(P(2).discovered[1]);
 }
 
@@ -68,14 +68,14 @@ TEST_F(VisibilityTest, TroopsAtAPlanetSeeSixAround) {
     EXPECT_TRUE(m.VisibleTo(P(2), 1)) << "the planet under his attack";
     EXPECT_TRUE(m.VisibleTo(P(3), 1)) << "6.0 from it";
     EXPECT_FALSE(m.VisibleTo(P(4), 1)) << "6.01 from it";
-    EXPECT_TRUE(P(2).shown);
+    EXPECT_TRUE(Sees(1, P(2)));
     EXPECT_FALSE(P(2).discovered[1]) << "troops show, they do not discover";
     // When his ships there are gone, so is the sight.
     Unfreeze();
     Run(0.8f);
     ASSERT_TRUE(P(2).attackers.empty());
     EXPECT_FALSE(m.VisibleTo(P(2), 1));
-    EXPECT_FALSE(P(2).shown);
+    EXPECT_FALSE(Sees(1, P(2)));
 }
 
 TEST_F(VisibilityTest, FleetsInFlightSeeThreeAround) {
@@ -89,7 +89,7 @@ TEST_F(VisibilityTest, FleetsInFlightSeeThreeAround) {
     EXPECT_TRUE(m.VisibleTo(P(2), 1));
     EXPECT_TRUE(m.VisibleTo(P(3), 1));
     EXPECT_FALSE(m.VisibleTo(P(4), 1));
-    EXPECT_TRUE(P(3).shown);
+    EXPECT_TRUE(Sees(1, P(3)));
     EXPECT_FALSE(m.TroopsSee({30, 0, 0}, 2));
 }
 
@@ -109,7 +109,7 @@ TEST_F(VisibilityTest, SightMovesWithTheFleets) {
         // The queries for one owner must not answer from the other's or from old positions.
         EXPECT_EQ(m.TroopsSee(watched.pos, 2), d2 <= 9.0f) << "frame " << i;
         EXPECT_EQ(m.VisibleTo(watched, 1), d1 <= 9.0f) << "frame " << i;
-        EXPECT_EQ(watched.shown, d1 <= 9.0f) << "frame " << i;
+        EXPECT_EQ(Sees(1, watched), d1 <= 9.0f) << "frame " << i;
         seenBy1 += d1 <= 9.0f;
         seenBy2 += d2 <= 9.0f;
     }
@@ -122,7 +122,7 @@ TEST_F(VisibilityTest, SightEndsWithTheFleetThatGaveIt) {
     Lay({{.x = -20, .z = 0, .owner = 1}, {.x = 10, .z = 0, .owner = 0}, {.x = 12, .z = 4, .owner = 2, .kind = "emp"}});
     Fly(1, P(1), P(2), {9, 0, 0}, 1, 100);
     ASSERT_TRUE(m.TroopsSee(P(2).pos, 1));
-    m.UseEmp(&P(3), {9, 0, 0});
+    ASSERT_TRUE(m.UseEmp(&P(3), {9, 0, 0}));
     EXPECT_FALSE(m.TroopsSee(P(2).pos, 1));
     EXPECT_FALSE(m.VisibleTo(P(2), 1));
 }
@@ -131,9 +131,9 @@ TEST_F(VisibilityTest, ShipsLessFleetsSeeNothingAndAreNeverShown) {
     Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 0}, {.x = -30, .z = 0, .owner = 2}});
     Fleet* mine = Fly(1, P(1), P(2), {30, 0, 0}, 0, 100);
     Fleet* theirs = Fly(2, P(3), P(1), {2, 0, 0}, 0, 100);
-    m.RefreshVisibility();
-    EXPECT_FALSE(mine->shown);
-    EXPECT_FALSE(theirs->shown);
+    EXPECT_FALSE(Sees(1, mine));
+    EXPECT_FALSE(Sees(1, theirs));
+    EXPECT_FALSE(Sees(2, theirs));
     EXPECT_FALSE(m.VisibleTo(P(2), 1));
 }
 
@@ -144,22 +144,29 @@ TEST_F(VisibilityTest, WhichFleetsThePlayerSees) {
     Fleet* farAway = Fly(2, P(3), P(1), {10.01f, 0, 5}, 1, 100);  // out of everything
     Fleet* byMine = Fly(2, P(3), P(1), {23, 0, 0}, 1, 100);       // 3 from his fleet
     Fleet* pastMine = Fly(2, P(3), P(1), {23.01f, 0, 0}, 1, 100);
-    m.RefreshVisibility();
-    EXPECT_TRUE(mine->shown);
-    EXPECT_TRUE(nearHome->shown);
-    EXPECT_FALSE(farAway->shown);
-    EXPECT_TRUE(byMine->shown);
-    EXPECT_FALSE(pastMine->shown);
+    EXPECT_TRUE(Sees(1, mine));
+    EXPECT_TRUE(Sees(1, nearHome));
+    EXPECT_FALSE(Sees(1, farAway));
+    EXPECT_TRUE(Sees(1, byMine));
+    EXPECT_FALSE(Sees(1, pastMine));
 }
 
-TEST_F(VisibilityTest, OnlineOnlyDiscoveryAndScansShowPlanets) {
-    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 2, .ships = 5}, {.x = 60, .z = 0, .owner = 0}});
-    Fly(1, P(1), P(2), {30, 0, 0}, 5, 100);
-    ASSERT_TRUE(m.VisibleTo(P(2), 1));
-    m.onlineMatch = true;
-    EXPECT_FALSE(m.VisibleTo(P(2), 1)) << "troops nearby do not count online";
-    P(3).scannedUntil[1] = m.time + 1;
-    EXPECT_TRUE(m.VisibleTo(P(3), 1));
+// What the events' filters ask: a point is seen within 10 of one's planets or near one's troops.
+TEST_F(VisibilityTest, APointIsSeenFromPlanetsAndTroops) {
+    Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 40, .z = 0, .owner = 0}, {.x = -40, .z = 0, .owner = 2}});
+    Fly(1, P(1), P(2), {30, 0, 0}, 1, 100);
+    struct Case {
+        Vec3 point;
+        int32_t player;
+        bool seen;
+    };
+    const Case cases[] = {
+        {{10, 0, 0}, 1, true},      {{10.01f, 0, 0}, 1, false}, {{0, 0, -10}, 1, true},
+        {{33, 0, 0}, 1, true},      {{33.01f, 0, 0}, 1, false}, {{30, 0, 0}, 2, false},
+        {{-31, 0, 0}, 2, true},     {{40, 0, 0}, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.SeesPoint(c.player, c.point), c.seen) << "player " << c.player << " at " << c.point.x << ", " << c.point.z;
 }
 
 TEST_F(VisibilityTest, OnlyPlayersOfTheMatchAreRefreshed) {
@@ -167,14 +174,14 @@ TEST_F(VisibilityTest, OnlyPlayersOfTheMatchAreRefreshed) {
     Lay({{.x = 0, .z = 0, .owner = 1}, {.x = 30, .z = 0, .owner = 3}, {.x = 35, .z = 0, .owner = 0}, {.x = -30, .z = 0, .owner = 2}});
     m.botCount = 1;
     for (auto& p : m.planets) p->discovered = {};
-    m.RefreshVisibility();
+    m.Discover();
     EXPECT_FALSE(P(2).discovered[3]);
     EXPECT_FALSE(P(3).discovered[3]);
     EXPECT_TRUE(P(4).discovered[2]);
     // Dead players discover nothing either.
     m.alive[2] = false;
     for (auto& p : m.planets) p->discovered = {};
-    m.RefreshVisibility();
+    m.Discover();
     EXPECT_FALSE(P(4).discovered[2]);
     EXPECT_TRUE(P(1).discovered[1]);
 }
@@ -214,14 +221,12 @@ TEST(SightTest, EveryPlayersSightMatchesTheRulesReadStraight) {
     m.botCount = 3;
     m.StartMatch(31);
     m.botPlayers = {1, 2, 3, 4};
+    LastStandingMode mode(1);
     std::vector<char> planetsSeen, fleetsSeen;
     int checked = 0, fleetsChecked = 0;
     for (int frame = 0; frame < 2400 && m.running; ++frame) {
-        m.AdvanceTime(0.05f);
-        m.Tick(0.05f);
+        StepMatch(m, 0.05f, test::StepWith(&mode));
         if (frame % 20 != 0) continue;
-        // The bot turn launched fleets after this frame's sight pass: look again first.
-        m.RefreshVisibility();
         for (int32_t player = 1; player <= 4; ++player) {
             m.SeenBy(player, planetsSeen, fleetsSeen);
             ASSERT_EQ(planetsSeen.size(), m.planets.size());
@@ -230,16 +235,10 @@ TEST(SightTest, EveryPlayersSightMatchesTheRulesReadStraight) {
                 const bool expected = PlanetSeenByHand(m, *m.planets[i], player);
                 ASSERT_EQ(static_cast<bool>(planetsSeen[i]), expected) << "player " << player << " planet " << i + 1 << " frame " << frame;
                 ASSERT_EQ(m.VisibleTo(*m.planets[i], player), expected);
-                if (player == m.localPlayer) {
-                    ASSERT_EQ(m.planets[i]->shown, expected);
-                }
             }
             for (size_t i = 0; i < m.fleets.size(); ++i) {
                 const bool expected = FleetSeenByHand(m, *m.fleets[i], player);
                 ASSERT_EQ(static_cast<bool>(fleetsSeen[i]), expected) << "player " << player << " fleet " << i << " frame " << frame;
-                if (player == m.localPlayer && m.fleets[i]->inFlight) {
-                    ASSERT_EQ(m.fleets[i]->shown, expected) << "fleet " << i;
-                }
                 ++fleetsChecked;
             }
             ++checked;

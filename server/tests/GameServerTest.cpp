@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "server/GameServer.h"
 #include "server/tests/ServerFixture.h"
 
@@ -130,6 +132,8 @@ TEST_F(GameServerTest, PrivateRoomByCodeWithHostBotsAndTeams) {
     EXPECT_EQ(lobby.players[1].team, 1);
     Say(1, CommandText("bot", false, "remove", 2));  // not a bot
     EXPECT_EQ(Error(1).message, ServerText::NotNow);
+    Say(1, CommandText("bot", false, "fly"));
+    EXPECT_EQ(Error(1).message, ServerText::Malformed);
     // A full private room refuses a third human by code.
     Say(1, CommandText("bot", false, "add"));
     Connect(3);
@@ -276,6 +280,63 @@ TEST_F(GameServerTest, InAMatchLeaversAndExpiredSeatsArePlayedByTheComputer) {
     EXPECT_TRUE(state.players[2].bot);
 }
 
+// A finished match is still shown for ten seconds of real time, whatever the room clock's
+// speed; then whoever did not ask for a rematch is done with the room.
+TEST_F(GameServerTest, AFinishedMatchIsShownForTenSecondsThenTheRoomLetsGo) {
+    ServerSettings settings = Settings();
+    settings.timeScale = 30;
+    settings.matchSeed = 15838;  // a lone bot breaks an idle mother within minutes
+    test::RecordingOutput out;
+    GameServer server(settings, out, tickets_);
+    double now = 0;
+    server.Connected(1, now);
+    server.Received(1, JoinText("create", "ffa", "Ala"), now);
+    server.Received(1, CommandText("bot", false, "add"), now);
+    server.Received(1, CommandText("ready", true), now);
+    const std::string code = out.Last(1, "lobby").room;
+    auto wait = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 0.05) server.Advance(now += 0.05);
+    };
+    const MatchRunner* match = nullptr;
+    for (int i = 0; i < 20 * 60 && !(match && match->Done()); ++i) {
+        wait(0.05);
+        match = server.MatchOf(code);
+    }
+    ASSERT_TRUE(match && match->Done());
+    wait(GameServer::EndedSnapshots - 0.5);
+    EXPECT_TRUE(out.Last(1, "state").done);
+    EXPECT_EQ(server.MatchOf(code), match);
+    EXPECT_EQ(server.RoomCount(), 1u);
+    wait(1);
+    EXPECT_EQ(server.RoomCount(), 0u);
+}
+
+// Rooms belong to the thread that serves them: it is the first to call in (here a helper
+// thread, as the network thread in the server), and a call from any other thread afterwards
+// stops the program rather than racing with it.
+TEST_F(GameServerTest, RoomsAreTouchedOnlyOnTheThreadThatServesThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread serving([&] {
+                server_.Connected(1, now_);
+                server_.Received(1, JoinText("create", "ffa"), now_);
+            });
+            serving.join();
+            server_.Advance(now_ + 1);
+        },
+        "GameServer::Advance: called off its owner's thread");
+    // The same calls all on one thread, other than the one that built the server, are fine.
+    std::thread serving([&] {
+        server_.Connected(1, now_);
+        server_.Received(1, JoinText("create", "ffa"), now_);
+        server_.Advance(now_ + 1);
+        server_.Disconnected(1, now_ + 1);
+    });
+    serving.join();
+    EXPECT_EQ(Lobby(1).players.size(), 1u);
+}
+
 TEST(CleanNameTest, Cases) {
     struct Case {
         std::string raw, clean;
@@ -290,6 +351,9 @@ TEST(CleanNameTest, Cases) {
         {"a\xff\xfe" "b", "ab"},
         {"Łukasz Łukasz Łukasz Łukasz", "Łukasz Łukasz Łukasz Łuk"},
         {std::string(23, 'x') + " y", std::string(23, 'x')},
+        {"\xEF\xBF\xBD" "a", "\xEF\xBF\xBD" "a"},  // a real replacement character stays
+        {"a\xF5\x80\x80" "b", "ab"},              // no lead byte past F4
+        {"\xE0\x80\x80" "Ola", "Ola"},            // overlong
     };
     for (const Case& c : cases) EXPECT_EQ(CleanName(c.raw), c.clean) << c.raw;
 }

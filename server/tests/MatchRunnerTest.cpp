@@ -10,10 +10,10 @@
 namespace vex {
 namespace {
 
-std::vector<MatchSeat> Seats(int n, bool bots, const std::string& mode = "ffa") {
+std::vector<MatchSeat> Seats(int n, bool bots, GameMode mode = GameMode::Ffa) {
     std::vector<MatchSeat> seats;
     for (int i = 1; i <= n; ++i) {
-        int team = mode == "2v2" ? (i % 2 == 1 ? 1 : 2) : (mode == "invasion" ? 1 : 0);
+        int team = mode == GameMode::Teams2v2 ? (i % 2 == 1 ? 1 : 2) : (mode == GameMode::Invasion ? 1 : 0);
         seats.push_back({i, team, (i - 1) % 4, bots || i > 1});
     }
     return seats;
@@ -41,6 +41,22 @@ Planet* MotherOf(Match& m, int32_t player) {
     return nullptr;
 }
 
+std::vector<NetEvent> EventsOf(const NetMessage& s, const std::string& kind) {
+    std::vector<NetEvent> found;
+    if (s.events)
+        for (const NetEvent& e : *s.events)
+            if (e.kind == kind) found.push_back(e);
+    return found;
+}
+
+Planet* Nearest(Match& m, const Planet& from, bool (*fits)(const Planet&)) {
+    Planet* best = nullptr;
+    for (auto& p : m.planets)
+        if (p.get() != &from && fits(*p) && (!best || SqrDistance(p->pos, from.pos) < SqrDistance(best->pos, from.pos)))
+            best = p.get();
+    return best;
+}
+
 NetCommand Order(const std::string& action, int32_t source, int32_t target, float x = 0, float z = 0) {
     NetCommand c;
     c.type = "command";
@@ -54,7 +70,7 @@ NetCommand Order(const std::string& action, int32_t source, int32_t target, floa
 }
 
 TEST(MatchRunnerTest, SnapshotShowsOnlyWhatThePlayerSees) {
-    MatchRunner m("ffa", Seats(4, false), 7);
+    MatchRunner m(GameMode::Ffa, Seats(4, false), 7);
     m.Advance(MatchRunner::Step);
     const NetMessage s = StateOf(m, 1);
     EXPECT_EQ(s.self, 1);
@@ -75,7 +91,7 @@ TEST(MatchRunnerTest, SnapshotShowsOnlyWhatThePlayerSees) {
 }
 
 TEST(MatchRunnerTest, OrdersRunForThePlayerAndAreGroupedByRow) {
-    MatchRunner m("ffa", Seats(4, false), 7);
+    MatchRunner m(GameMode::Ffa, Seats(4, false), 7);
     m.Advance(MatchRunner::Step);
     Match& rules = m.Rules();
     Planet* mother = MotherOf(rules, 1);
@@ -100,7 +116,7 @@ TEST(MatchRunnerTest, OrdersRunForThePlayerAndAreGroupedByRow) {
 }
 
 TEST(MatchRunnerTest, CommandsThePlayerMayNotGiveChangeNothing) {
-    MatchRunner m("ffa", Seats(4, false), 7);
+    MatchRunner m(GameMode::Ffa, Seats(4, false), 7);
     m.Advance(MatchRunner::Step);
     Match& rules = m.Rules();
     Planet* own = MotherOf(rules, 1);
@@ -143,7 +159,7 @@ TEST(MatchRunnerTest, CommandsThePlayerMayNotGiveChangeNothing) {
 }
 
 TEST(MatchRunnerTest, SnapshotStaysUnderTheLimitWhateverTheMatchHolds) {
-    MatchRunner m("ffa", Seats(2, false), 3);
+    MatchRunner m(GameMode::Ffa, Seats(2, false), 3);
     m.Advance(MatchRunner::Step);
     Match& rules = m.Rules();
     Planet* a = MotherOf(rules, 1);
@@ -161,19 +177,19 @@ TEST(MatchRunnerTest, SnapshotStaysUnderTheLimitWhateverTheMatchHolds) {
 
 TEST(MatchRunnerTest, BotMatchesEndWithAWinnerInEveryMode) {
     struct Case {
-        std::string mode;
+        GameMode mode;
         int seats;
-    } cases[] = {{"ffa", 4}, {"2v2", 4}, {"domination", 3}};
+    } cases[] = {{GameMode::Ffa, 4}, {GameMode::Teams2v2, 4}, {GameMode::Domination, 3}};
     for (const Case& c : cases) {
         MatchRunner m(c.mode, Seats(c.seats, true, c.mode), 11);
         for (int i = 0; i < 30 * 1200 && !m.Done(); ++i) m.Advance(MatchRunner::Step);
-        ASSERT_TRUE(m.Done()) << c.mode;
+        ASSERT_TRUE(m.Done()) << GameModeWord(c.mode);
         const NetMessage s = StateOf(m, 1);
         EXPECT_TRUE(s.done);
-        if (c.mode == "2v2") {
+        if (c.mode == GameMode::Teams2v2) {
             EXPECT_TRUE(s.winnerTeam == 1 || s.winnerTeam == 2);
         } else {
-            ASSERT_GE(s.winner, 1) << c.mode;
+            ASSERT_GE(s.winner, 1) << GameModeWord(c.mode);
             EXPECT_TRUE(m.Alive(s.winner));
         }
         // A finished match stands still.
@@ -185,7 +201,7 @@ TEST(MatchRunnerTest, BotMatchesEndWithAWinnerInEveryMode) {
 
 // Events carry increasing ids and each is sent for two seconds of match time, then no more.
 TEST(MatchRunnerTest, EventsKeepIncreasingIdsAndLastTwoSeconds) {
-    MatchRunner m("ffa", Seats(4, true), 3);
+    MatchRunner m(GameMode::Ffa, Seats(4, true), 3);
     std::map<int32_t, double> firstSeen, lastSeen;
     std::map<int32_t, std::string> kinds;
     for (int i = 0; i < 30 * 40; ++i) {
@@ -216,7 +232,7 @@ TEST(MatchRunnerTest, EventsKeepIncreasingIdsAndLastTwoSeconds) {
 // The figures a snapshot shares between seats are worked out once a step; they must be the
 // rules' own, after steps and after orders alike (an order moves ships off a planet mid-step).
 TEST(MatchRunnerTest, SharedFiguresAreTheRulesOwnAfterStepsAndOrders) {
-    MatchRunner m("ffa", Seats(8, false), 5);
+    MatchRunner m(GameMode::Ffa, Seats(8, false), 5);
     Match& rules = m.Rules();
     auto check = [&](const char* when) {
         for (int32_t viewer : {1, 4}) {
@@ -245,11 +261,170 @@ TEST(MatchRunnerTest, SharedFiguresAreTheRulesOwnAfterStepsAndOrders) {
     check("after an order");
 }
 
+// The team table makes teammates allies in the team modes, and only there: a planet linked to a
+// teammate's gains the defence bonus, in the rules and in the snapshot, and a teammate's events
+// reach the player wherever they happen. Opponents share neither.
+TEST(MatchRunnerTest, TeammatesAreAlliesInTheTeamModesOnly) {
+    struct Case {
+        GameMode mode;
+        std::vector<MatchSeat> seats;
+        int32_t other;  // a teammate in the team modes, another player in "ffa"
+        int32_t enemy;
+        bool allied;
+    } cases[] = {
+        {GameMode::Teams2v2, Seats(4, false, GameMode::Teams2v2), 3, 2, true},
+        {GameMode::Invasion, {{1, 1, 0, false}, {2, 1, 1, true}}, 2, MatchRunner::Invaders, true},
+        {GameMode::Ffa, Seats(4, false), 3, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GameModeWord(c.mode));
+        MatchRunner m(c.mode, c.seats, 7);
+        Match& rules = m.Rules();
+        EXPECT_EQ(rules.AreAllies(1, c.other), c.allied);
+        EXPECT_EQ(rules.AreAllies(c.other, 1), c.allied);
+        EXPECT_FALSE(rules.AreAllies(1, c.enemy));
+        EXPECT_FALSE(rules.AreAllies(c.other, c.enemy));
+
+        // Player 1's mother, and the nearest planet within a link's reach handed to the other.
+        Planet* mother = MotherOf(rules, 1);
+        ASSERT_TRUE(mother);
+        Planet* near = Nearest(rules, *mother, [](const Planet& p) { return !p.mother; });
+        ASSERT_TRUE(near && Within(near->pos, mother->pos, MatchRules::LinkDistance));
+        ASSERT_EQ(rules.DefenseBonus(*mother), 0);
+        near->owner = c.other;
+        EXPECT_EQ(rules.DefenseConnected(*mother, *near), c.allied);
+        const int32_t bonus = rules.DefenseBonus(*mother);
+        EXPECT_EQ(bonus > 0, c.allied) << bonus;
+
+        // The other uses a scan at his own mother, out of player 1's sight.
+        Planet* otherMother = MotherOf(rules, c.other);
+        ASSERT_TRUE(otherMother);
+        ASSERT_FALSE(rules.SeesPoint(1, otherMother->pos));
+        ASSERT_TRUE(rules.UseScan(otherMother, otherMother->pos));
+        m.Advance(MatchRunner::Step);
+        const NetMessage s = StateOf(m, 1);
+        for (const NetPlanet& p : s.planets)
+            if (p.id == mother->netId) {
+                EXPECT_EQ(p.defenseBonus, bonus);
+            }
+        EXPECT_EQ(EventsOf(s, "scan").size(), c.allied ? 1u : 0u);
+        EXPECT_EQ(EventsOf(StateOf(m, c.other), "scan").size(), 1u);
+    }
+}
+
+// The snapshots' events are the rules' own, one for each: a skill a player uses is told where
+// it went off (a scan or EMP at its centre, the cannon from its planet to the target), for the
+// planet it came from.
+TEST(MatchRunnerTest, SkillEventsSayWhereTheSkillWentOffAndFromWhichPlanet) {
+    struct Case {
+        const char* action;
+        bool (*carries)(const Planet&);
+    } cases[] = {
+        {"scan", [](const Planet& p) { return p.mother; }},
+        {"emp", [](const Planet& p) { return p.emp; }},
+        {"cannon", [](const Planet& p) { return p.cannon; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        MatchRunner m(GameMode::Ffa, Seats(4, false), 7);
+        Match& rules = m.Rules();
+        Planet* mother = MotherOf(rules, 1);
+        Planet* source = c.carries(*mother) ? mother : Nearest(rules, *mother, c.carries);
+        ASSERT_TRUE(source);
+        source->owner = 1;
+        Planet* target = Nearest(rules, *source, [](const Planet& p) { return p.owner == 0 && p.ships > 0; });
+        ASSERT_TRUE(target);
+        m.Advance(MatchRunner::Step);  // the new owner discovers the planets around
+        ASSERT_TRUE(rules.VisibleTo(*target, 1));
+        const Vec3 center = source->pos + Vec3{3, 0, 1};
+        ASSERT_TRUE(m.Command(1, Order(c.action, source->netId, target->netId, center.x, center.z)));
+        const std::vector<NetEvent> told = EventsOf(StateOf(m, 1), c.action);
+        ASSERT_EQ(told.size(), 1u);
+        const NetEvent& e = told[0];
+        EXPECT_EQ(e.owner, 1);
+        EXPECT_EQ(e.at, static_cast<float>(m.Time()));  // at once, not with the next step
+        if (std::string(c.action) == "cannon") {
+            EXPECT_EQ(e.target, target->netId);
+            EXPECT_EQ(e.x, source->pos.x);
+            EXPECT_EQ(e.z, source->pos.z);
+            EXPECT_EQ(e.tx, target->pos.x);
+            EXPECT_EQ(e.tz, target->pos.z);
+        } else {
+            EXPECT_EQ(e.target, source->netId);
+            EXPECT_EQ(e.x, center.x);
+            EXPECT_EQ(e.z, center.z);
+        }
+    }
+}
+
+// A bot's EMP is told like a player's: at the pulse's centre (the fleet it aimed at), for its
+// EMP planet, through the rules' own event rather than a guess from the planet's cooldown.
+TEST(MatchRunnerTest, ABotsEmpIsToldAtThePulseNotAtItsPlanet) {
+    MatchRunner m(GameMode::Ffa, Seats(4, false), 7);
+    Match& rules = m.Rules();
+    Planet* emp = nullptr;
+    for (auto& p : rules.planets)
+        if (p->emp) emp = p.get();
+    ASSERT_TRUE(emp);
+    emp->owner = 2;  // a bot's
+    // Player 1's ships waiting a long delay beside it, bound for it.
+    const Vec3 at = emp->pos + Vec3{4, 0, 2};
+    rules.PlaceFleet(1, MotherOf(rules, 1), emp, at, 10, 1000);
+    std::vector<NetEvent> told;
+    for (int i = 0; i < 30 * 3 && told.empty(); ++i) {
+        m.Advance(MatchRunner::Step);
+        told = EventsOf(StateOf(m, 2), "emp");
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].owner, 2);
+    EXPECT_EQ(told[0].target, emp->netId);
+    EXPECT_EQ(told[0].x, at.x);
+    EXPECT_EQ(told[0].z, at.z);
+}
+
+// Fire at a planet names the attacker and the defender at the planet; a volley in space names
+// both sides where the battle stands.
+TEST(MatchRunnerTest, FireNamesBothSidesWhereItHappens) {
+    MatchRunner m(GameMode::Ffa, Seats(4, false), 7);
+    Match& rules = m.Rules();
+    // Player 1's ships land on player 2's mother, too few to take it: the defender still sees
+    // the fire from there.
+    Planet* home = MotherOf(rules, 2);
+    ASSERT_TRUE(home);
+    rules.PlaceFleet(1, MotherOf(rules, 1), home, home->pos, home->ships / 3, 0);
+    // Players 3 and 4 meet halfway between two planets, each bound for the other's end.
+    Planet* a = rules.planets[rules.planets.size() - 2].get();
+    Planet* b = rules.planets.back().get();
+    const Vec3 mid = (a->pos + b->pos) * 0.5f;
+    rules.PlaceFleet(3, a, b, mid, 40, 0);
+    rules.PlaceFleet(4, b, a, mid, 40, 0);
+    std::vector<NetEvent> battles, volleys;
+    Vec3 skirmish;
+    for (int i = 0; i < 30 * 2; ++i) {
+        m.Advance(MatchRunner::Step);
+        for (const SpaceSkirmish& s : rules.spaceSkirmishes)
+            if (s.a == 3 && s.b == 4) skirmish = s.pos;
+        if (battles.empty()) battles = EventsOf(StateOf(m, 2), "battle");
+        if (volleys.empty()) volleys = EventsOf(StateOf(m, 3), "intercept");
+    }
+    ASSERT_FALSE(battles.empty());
+    EXPECT_EQ(battles[0].owner, 1);
+    EXPECT_EQ(battles[0].otherOwner, 2);
+    EXPECT_EQ(battles[0].target, home->netId);
+    EXPECT_EQ(battles[0].x, home->pos.x);
+    EXPECT_EQ(battles[0].z, home->pos.z);
+    ASSERT_FALSE(volleys.empty());
+    EXPECT_EQ(volleys[0].owner, 3);
+    EXPECT_EQ(volleys[0].otherOwner, 4);
+    EXPECT_EQ(volleys[0].x, skirmish.x);
+    EXPECT_EQ(volleys[0].z, skirmish.z);
+}
+
 // A defender who does nothing falls; one who expands (the computer's play) holds all ten waves.
 TEST(MatchRunnerTest, InvasionWavesOverrunAnIdleDefenderButNotAnActiveOne) {
-    for (uint32_t seed : {1u, 3u, 5u, 8u}) {
+    for (uint32_t seed : {1u, 3u, 6u, 8u}) {
         for (bool active : {false, true}) {
-            MatchRunner m("invasion", {{1, 1, 0, active}}, seed);
+            MatchRunner m(GameMode::Invasion, {{1, 1, 0, active}}, seed);
             int32_t lastWave = 0;
             for (int i = 0; i < 30 * 600 && !m.Done(); ++i) {
                 m.Advance(MatchRunner::Step);

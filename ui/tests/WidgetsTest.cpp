@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Utf8.h"
 #include "ui/UiCache.h"
 #include "ui/VexIcons.h"
 #include "ui/VexmoraUi.h"
@@ -22,18 +23,6 @@ bool SameTexture(const GuiTexture& a, const GuiTexture& b) {
 }
 
 bool EndsWithEllipsis(const std::string& s) { return s.size() >= 3 && s.compare(s.size() - 3, 3, "\xE2\x80\xA6") == 0; }
-
-bool ValidUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
 
 class Widgets : public ::testing::Test {
 protected:
@@ -162,7 +151,7 @@ TEST_F(Widgets, FitShrinksTextStepByStepThenEllipsises) {
     const std::string polish = "ąęśćżźółńąęśćżźółńąęśćżźółńąęśćżźółńąęśćżźółńąęśćżźółń";
     for (float narrow : {60.f, 61.f, 62.f, 63.f, 90.f, 91.f}) {
         f = VexMenuUi::FitText(gui, narrow, polish, 14, true);
-        EXPECT_TRUE(ValidUtf8(f.text)) << narrow;
+        EXPECT_TRUE(IsValidUtf8(f.text)) << narrow;
         EXPECT_TRUE(EndsWithEllipsis(f.text)) << narrow;
     }
     // Nothing fits: only the ellipsis is left; a missing text stays empty.

@@ -39,8 +39,7 @@ protected:
         app = headless.app.get();
         game = headless.game;
         ASSERT_NE(game->navigation, nullptr);
-        effects = game->GetNode().GetComponent<MatchEffects>();
-        ASSERT_NE(effects, nullptr);
+        ASSERT_NE(game->Session()->Effects(), nullptr);
     }
     void Frames(int n) { headless.Frames(n); }
     Image Shot(const std::string& name) {
@@ -74,7 +73,8 @@ protected:
     test::HeadlessGame headless;
     App* app = nullptr;
     VexmoraGame* game = nullptr;
-    MatchEffects* effects = nullptr;
+    // The running match's effects: every match session has its own.
+    MatchEffects* Effects() const { return game->Session()->Effects(); }
 };
 
 // Player 1 (blue) holds a mother, a cannon, a shield and an EMP planet round the camera; player 2
@@ -92,7 +92,7 @@ void LayBattlefield(Match& m) {
 
 TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksAndTheShieldDome) {
     game->StartCustomMatch(LayBattlefield);
-    Match& m = game->match;
+    Match& m = game->Session()->match;
     Planet& mother = *m.planets[0];
     Planet& cannon = *m.planets[1];
     Planet& enemy = *m.planets[2];
@@ -106,9 +106,9 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
     Frames(4);
     {
         const Image img = Shot("trails");
-        const auto& pos = effects->Trails().GetMesh()->Positions();
-        const auto& col = effects->Trails().GetMesh()->Colors();
-        ASSERT_GE(effects->Trails().TrailCount(), 6u);
+        const auto& pos = Effects()->Trails().GetMesh()->Positions();
+        const auto& col = Effects()->Trails().GetMesh()->Colors();
+        ASSERT_GE(Effects()->Trails().TrailCount(), 6u);
         int glowing = 0, checked = 0;
         // Outer strips of the fleets' engines (garrison fighters have trails too; these are the
         // ones between the mother and the shield planet).
@@ -137,7 +137,7 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
     for (int i = 0; i < 100 && landed < 3; ++i) {
         app->Frame();
         const double age = m.time - fired;
-        if (const auto* s = effects->Salvos().Find(serial); s && s->launched[1] && !s->hit[1] && age > 0.5 && !sawShellInFlight) {
+        if (const auto* s = Effects()->Salvos().Find(serial); s && s->launched[1] && !s->hit[1] && age > 0.5 && !sawShellInFlight) {
             impactPoint = s->visualTo;
             // Shell 2 in flight: its hot core is drawn where the rules' flight puts it.
             const float c = 7.0f * float(age - 0.22);
@@ -160,7 +160,7 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
     }
     EXPECT_EQ(landed, 3);
     EXPECT_TRUE(sawShellInFlight);
-    EXPECT_TRUE(effects->Salvos().All().empty());
+    EXPECT_TRUE(Effects()->Salvos().All().empty());
 
     // ---- EMP wave with sparks ----
     Frames(30);  // the last impact flash is gone
@@ -178,9 +178,9 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
     Frames(8);  // 0.16 s: sparks flying
     {
         const Image img = Shot("emp-sparks");
-        ASSERT_EQ(effects->Sparks().LiveCount(), size_t(shownEnemies));
+        ASSERT_EQ(Effects()->Sparks().LiveCount(), size_t(shownEnemies));
         int bright = 0;
-        for (const auto& s : effects->Sparks().All()) {
+        for (const auto& s : Effects()->Sparks().All()) {
             if (!s.Live()) continue;
             const Color c = Mean(img, Screen(s.node->Position()), 1.2f);
             bright += c.g > 0.55f && Sum(c) > 1.5f;  // green fleets burn nearly white
@@ -220,7 +220,7 @@ TEST_F(EffectsInMatch, ScreenshotsShowTrailsTheSalvoLandingTheEmpWaveWithSparksA
             tinted += c.b > was.b + 0.12f && c.b > c.r + 0.2f;
         }
         EXPECT_GE(tinted, 7) << "dome pixels";
-        const PlanetSkillVisuals* vis = effects->SkillVisualsOf(shield);
+        const PlanetSkillVisuals* vis = Effects()->SkillVisualsOf(shield);
         ASSERT_NE(vis, nullptr);
         EXPECT_TRUE(vis->DomeShown());
         const std::string dump = game->DumpJson();
@@ -246,11 +246,11 @@ TEST(CrowdedEffectsFrame, EightPlayersFiveThousandFleetsWithTrailsAndEffectsStay
         test::PlaceCrowdedStreams(m, 5000);
         m.botPlayers.clear();
     });
-    game->match.botCount = 7;
+    game->Session()->match.botCount = 7;
     game->navigation->ZoomTouch(3);
     app.Frame();
-    Match& m = game->match;
-    MatchEffects* fx = game->GetNode().GetComponent<MatchEffects>();
+    Match& m = game->Session()->match;
+    MatchEffects* fx = game->Session()->Effects();
     ASSERT_NE(fx, nullptr);
     int shields = 0, cannons = 0, emps = 0;
     for (auto& p : m.planets) {

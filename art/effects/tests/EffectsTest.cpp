@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "match/Match.h"
+#include "play/MatchView.h"
 #include "game/testing/HeadlessApp.h"
 
 namespace vex {
@@ -47,7 +48,7 @@ protected:
         ASSERT_NE(app, nullptr) << error;
         root = app->GetScene().CreateNode("Match effects");
         root->AddComponent<MatchDriver>(match, fx);
-        fx = root->AddComponent<MatchEffects>(match);
+        fx = root->AddComponent<MatchEffects>(view);
         // A camera over the map like the game's, so the renderer marks what it drew.
         Node* eye = app->GetScene().CreateNode("Main Camera");
         eye->SetPosition({0, 20, -7});
@@ -71,6 +72,7 @@ protected:
     Scene& GetScene() { return app->GetScene(); }
 
     Match match;
+    MatchView view{match};  // player 1 watches
     std::unique_ptr<App> app;
     Node* root = nullptr;
     MatchEffects* fx = nullptr;
@@ -252,6 +254,87 @@ TEST_F(Effects, EmpWaveLastsOnePointEightSecondsAndBurntFleetsSpark) {
     EXPECT_FALSE(wave->root->ActiveSelf());
 }
 
+// ---- What the local player is shown ----
+
+// Every event reaches the effects; they show what player 1 may see. A pulse he did not witness
+// shows no wave and no sparks, not even of his own burnt fighters; one he did shows at most 60.
+TEST_F(Effects, PulsesAndSparksShowOnlyWhenWitnessedAndAtMostSixtyAPulse) {
+    Lay([](Match& m) {
+        m.AddMapPlanet({0, 0, 0}, 1.8f, 1, true, 0, 40);
+        m.AddMapPlanet({40, 0, 0}, 1.8f, 2, true, 1, 30);  // far beyond player 1's sight
+        m.alive[1] = m.alive[2] = true;
+    });
+    Frames(1);  // past the match's start event
+    auto event = [](MatchEventKind kind, Vec3 pos, int32_t owner, int32_t other, int32_t value) {
+        MatchEvent e{};
+        e.kind = kind;
+        e.pos = pos;
+        e.radius = 6;
+        e.owner = owner;
+        e.other = other;
+        e.value = value;
+        return e;
+    };
+    auto emps = [&] {
+        int n = 0;
+        for (const auto& v : fx->Skills().Pool()) n += v.active && v.kind == SkillVfx::Kind::Emp;
+        return n;
+    };
+    const struct {
+        const char* name;
+        int32_t owner, witnesses;
+        Vec3 at;
+        int32_t sparkOwner;
+        int sparks, wave, shown;
+    } cases[] = {
+        {"own pulse, 80 burnt", 1, 0, {3, 0, 0}, 2, 80, 1, 60},
+        {"enemy pulse witnessed", 2, 1 << 1, {3, 0, 0}, 1, 5, 1, 5},
+        {"enemy pulse unseen, own fighters burnt", 2, 1 << 2, {40, 0, 3}, 1, 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        fx->ClearSkillVisuals();
+        fx->HandleEvent(event(MatchEventKind::EmpEffect, c.at, c.owner, 0, c.witnesses));
+        for (int i = 0; i < c.sparks; ++i)
+            fx->HandleEvent(event(MatchEventKind::EmpSpark, c.at, c.sparkOwner, c.owner, 0));
+        EXPECT_EQ(emps(), c.wave) << c.name;
+        EXPECT_EQ(int(fx->Sparks().LiveCount()), c.shown) << c.name;
+    }
+    // The cap is per pulse: the next one sparks afresh.
+    fx->HandleEvent(event(MatchEventKind::EmpEffect, {3, 0, 0}, 1, 0, 0));
+    for (int i = 0; i < 4; ++i) fx->HandleEvent(event(MatchEventKind::EmpSpark, {3, 0, 0}, 2, 1, 0));
+    EXPECT_EQ(fx->Sparks().LiveCount(), 4u);
+}
+
+// A salvo shows when player 1 could see its source or its target as it was fired.
+TEST_F(Effects, ASalvoShowsWhenEitherEndWasVisibleAsItWasFired) {
+    Lay([](Match& m) {
+        m.AddMapPlanet({0, 0, 0}, 1.8f, 1, true, 0, 40);      // 1
+        m.AddMapPlanet({6, 0, 0}, 1.8f, 2, false, 2, 30);     // 2: in sight of player 1
+        m.AddMapPlanet({40, 0, 0}, 1.8f, 2, true, 2, 30);     // 3, 4: far beyond it
+        m.AddMapPlanet({45, 0, 0}, 1.8f, 3, true, 0, 30);
+        m.alive[1] = m.alive[2] = m.alive[3] = true;
+    });
+    Frames(1);
+    const struct {
+        const char* name;
+        int32_t from, to;
+        bool visible;
+    } cases[] = {{"seen source", 2, 1, true}, {"seen target", 3, 2, true}, {"neither end seen", 3, 4, false}};
+    uint32_t serial = 900;
+    for (const auto& c : cases) {
+        MatchEvent e{};
+        e.kind = MatchEventKind::CannonFired;
+        e.planet = c.from;
+        e.other = c.to;
+        e.owner = match.PlanetById(c.from)->owner;
+        e.serial = ++serial;
+        fx->HandleEvent(e);
+        const CannonSalvos::Salvo* s = fx->Salvos().Find(serial);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(s->visible, c.visible) << c.name;
+    }
+}
+
 // ---- Pool of 24 ----
 
 TEST_F(Effects, SkillEffectPoolHoldsTwentyFourAndRestartsTheOldest) {
@@ -331,7 +414,7 @@ TEST_F(Effects, ShieldDomeShowsWhileTheShieldHoldsFadesAtTheEndAndIsKept) {
     EXPECT_NEAR(dome->GetNode().LocalScale(), 1.58f, 1e-6);
     EXPECT_NEAR(vis->DomeMaterial()->GetFloat("_Strength"), 1, 1e-6);
     const Color c = vis->DomeMaterial()->MainColor();
-    EXPECT_NEAR(c.r, match.colors[1].r, 1e-6);
+    EXPECT_NEAR(c.r, view.PlayerColor(1).r, 1e-6);
     // Fading: strength = 2 x remaining in the last half second.
     while (p.shieldUntil - match.time > 0.25) app->Frame();
     EXPECT_NEAR(vis->DomeMaterial()->GetFloat("_Strength"), 2 * (p.shieldUntil - match.time), 0.03);
@@ -389,7 +472,7 @@ TEST_F(Effects, RingGuidesFollowTheShownOwner) {
     EXPECT_NEAR(rings->Lines()[1]->startColor.a, 0.13f, 1e-6);
     match.SetOwner(*match.planets[1], 1, false);
     Frames(1);
-    EXPECT_NEAR(rings->Lines()[0]->startColor.r, match.colors[1].r, 1e-6);
+    EXPECT_NEAR(rings->Lines()[0]->startColor.r, view.PlayerColor(1).r, 1e-6);
     EXPECT_NEAR(rings->Lines()[0]->startColor.a, 0.32f, 1e-6);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "match/Match.h"
+#include "play/PlayerPalette.h"
 #include "game/testing/HeadlessApp.h"
 
 namespace vex {
@@ -229,13 +230,14 @@ TEST(StationSet, FollowsTheRulesEventsAndState) {
         mm.AddMapPlanet({0, 0, -8}, 2.8f, 2, true, 0, 30);   // 6 enemy mother
     });
     StationSet set;
+    const PlayerPalette colors;  // the players' colours on screen
     std::vector<Node*> bodies;
     for (const auto& p : m.planets) {
         Node* body = app.GetScene().CreateNode("Planet");
         body->SetPosition({p->pos.x, p->pos.y, p->pos.z});
         body->SetLocalScale(p->size);
         bodies.push_back(body);
-        set.Attach(*p, *body, {m.colors[p->owner].r, m.colors[p->owner].g, m.colors[p->owner].b, 1});
+        set.Attach(*p, *body, {colors[p->owner].r, colors[p->owner].g, colors[p->owner].b, 1});
     }
     ASSERT_EQ(set.Count(), 5u);
     EXPECT_EQ(set.For(m.planets[4].get()), nullptr);
@@ -252,7 +254,7 @@ TEST(StationSet, FollowsTheRulesEventsAndState) {
         EXPECT_EQ(s->GetNode().Name(), k.node);
         EXPECT_EQ(s->GetNode().Parent(), bodies[k.planet]);
     }
-    auto colorOf = [&](int o) { return Color{m.colors[o].r, m.colors[o].g, m.colors[o].b, 1}; };
+    auto colorOf = [&](int o) { return Color{colors[o].r, colors[o].g, colors[o].b, 1}; };
     app.Frame();
     m.events.clear();
 

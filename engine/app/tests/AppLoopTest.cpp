@@ -8,6 +8,7 @@
 
 #include "engine/app/App.h"
 #include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveNode.h"
 #include "engine/scene/Transform.h"
 
@@ -106,6 +107,81 @@ TEST(AppLoop, ScriptDrivesInputPauseShotDumpAndQuit) {
     EXPECT_NE(json.find("\"drawCalls\":1"), std::string::npos) << json;
     EXPECT_NE(json.find("\"app\":{\"planets\":3}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"screen\":{\"width\":160,\"height\":120}"), std::string::npos) << json;
+}
+
+// Looks at what drawing leaves behind from inside the frame: which frames were drawn (asked in
+// the GUI pass, after the decision), and at frame 2, before anything was ever drawn, the
+// camera's pixel size, the visibility marks and the renderer's last counted frame.
+struct DrawProbe : Component {
+    Camera* camera = nullptr;
+    MeshRenderer* onScreen = nullptr;
+    MeshRenderer* offScreen = nullptr;
+    std::vector<int64_t> drawn;
+    int cameraWidth = 0, countedCameras = -1;
+    bool onScreenSeen = false, offScreenSeen = true;
+    void Update() override {
+        if (GetScene().Clock().frameCount != 2) return;
+        cameraWidth = camera->PixelWidth();
+        onScreenSeen = onScreen->WasVisible();
+        offScreenSeen = offScreen->WasVisible();
+        countedCameras = App::Current()->GetRenderer().LastFrame().cameras;
+    }
+    void OnGui() override {
+        if (App::Current()->FrameDrawn()) drawn.push_back(GetScene().Clock().frameCount);
+    }
+};
+
+TEST(AppLoop, SkippedFramesRunEverythingButTheDrawingUnlessAShotOrDumpIsDue) {
+    const std::string shot = TempPath("app-skip-shot.png"), dump = TempPath("app-skip-dump.json");
+    const std::string script = TempPath("app-skip.txt");
+    std::ofstream(script) << "skip 10\n"               // frames 1-10
+                             "frame 4 pointer down 40 30\n"
+                             "frame 6 shot " << shot << "\n"  // drawn inside the stretch
+                             "frame 8 skip 5\n"        // reaches further: now up to frame 12
+                             "frame 9 skip 1\n"        // shorter: cuts nothing
+                             "frame 14 dump " << dump << "\n"
+                             "quit\n";
+    AppConfig cfg;
+    cfg.assetDir = VEX_TEST_ASSET_DIR;
+    App app(Headless(script), cfg);
+    std::string err;
+    ASSERT_TRUE(app.Init(err)) << err;
+    Watcher* w = app.GetScene().CreateNode("watcher")->AddComponent<Watcher>();
+    DrawProbe* probe = app.GetScene().CreateNode("probe")->AddComponent<DrawProbe>();
+    Node* camNode = app.GetScene().CreateNode("camera");
+    camNode->SetPosition({0, 0, -10});
+    probe->camera = camNode->AddComponent<Camera>();
+    probe->camera->clearColor = Color(0, 0, 0, 1);
+    auto red = Material::Create("Vex/Unlit");
+    red->SetMainColor(Color(1, 0, 0));
+    probe->onScreen = CreatePrimitive(app.GetScene(), PrimitiveShape::Quad, "quad", nullptr, red);
+    probe->onScreen->GetNode().SetLocalScale(4);
+    probe->offScreen = CreatePrimitive(app.GetScene(), PrimitiveShape::Quad, "far", nullptr, red);
+    probe->offScreen->GetNode().SetPosition({40, 0, 0});
+
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(probe->drawn, (std::vector<int64_t>{6, 13, 14}));
+    // Updates, input and the GUI pass run in every frame, on the same clock.
+    EXPECT_EQ(w->updates, 14);
+    EXPECT_EQ(w->guis, 14);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"Start@1", "click@4(40,30)"}));
+    EXPECT_NEAR(w->lastReal, 0.7, 1e-9);
+    // Frame 1 was not drawn, yet frame 2's updates see a sized camera and fresh visibility marks
+    // (picking and effects read them) while nothing has been counted as drawn.
+    EXPECT_EQ(probe->cameraWidth, 160);
+    EXPECT_TRUE(probe->onScreenSeen);
+    EXPECT_FALSE(probe->offScreenSeen);
+    EXPECT_EQ(probe->countedCameras, 0);
+
+    Image img;
+    ASSERT_TRUE(LoadImageFile(shot, img, &err)) << err;
+    EXPECT_EQ(img.At(80, 60), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(img.At(5, 5), (Color32{0, 0, 0, 255}));
+    // The dump's figures are its own frame's: one camera, the visible quad drawn, the far one culled.
+    const std::string json = ReadAll(dump);
+    EXPECT_NE(json.find("\"frame\":14"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"drawCalls\":1,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"cameras\":1"), std::string::npos) << json;
 }
 
 TEST(AppLoop, FailedWritesAndBadProvidersMakeTheRunFail) {

@@ -124,6 +124,45 @@ TEST_F(DemoRun, ScriptedClicksAndTypingReachTheGuiPanel) {
     EXPECT_EQ(std::string_view(root["app"]["fieldText"].get_string()), "gęś");
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int StatsLines(const std::string& path) {
+    std::ifstream out(path);
+    std::string line;
+    int lines = 0;
+    while (std::getline(out, line))
+        if (line.rfind("frame ", 0) == 0 && line.find(" draws ") != std::string::npos) ++lines;
+    return lines;
+}
+
+// Skipping the frames before the shot changes nothing the run shows or dumps: the GUI still takes
+// the click and the typing, the scene moves on the same clock, only the drawing is left out.
+TEST_F(DemoRun, SkippedFramesLeaveTheShotAndDumpAsTheyWere) {
+    const std::string body = "frame 2 pointer down 230 519\n"
+                             "frame 3 pointer up 230 519\n"
+                             "frame 4 text \"gęś\"\n"
+                             "frame 9 shot " + shot + "\ndump " + dump + "\nquit\n";
+    struct Result {
+        std::string png, json;
+        int statsLines;
+    };
+    Result runs[2];
+    for (int skipped = 0; skipped < 2; ++skipped) {
+        ASSERT_EQ(Run(std::string(skipped ? "skip 30\n" : "") + body, "--stats"), 0);
+        runs[skipped] = {ReadFile(shot), ReadFile(dump), StatsLines(output)};
+    }
+    ASSERT_FALSE(runs[0].png.empty());
+    EXPECT_NE(runs[0].json.find("\"fieldText\":\"gęś\""), std::string::npos) << runs[0].json;
+    EXPECT_TRUE(runs[1].png == runs[0].png) << "the skipped run's picture differs";
+    EXPECT_EQ(runs[1].json, runs[0].json);
+    // Only the shot's frame was drawn in the skipped run.
+    EXPECT_EQ(runs[0].statsLines, 9);
+    EXPECT_EQ(runs[1].statsLines, 1);
+}
+
 TEST_F(DemoRun, BadArgumentsAndScriptsFailWithAMessage) {
     EXPECT_EQ(Run("jump\n"), 2);
     std::ifstream out(output);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/gl/GlContext.h"
-#include "engine/gui/tests/GlTestContext.h"
+#include "engine/gl/tests/GlTestContext.h"
 
 namespace vex {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/files/tests/TempDir.h"
-#include "engine/gui/tests/GlTestContext.h"
+#include "engine/gl/tests/GlTestContext.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 
@@ -56,6 +56,39 @@ TEST(GuiAppLayer, AppFramesDriveTheGuiFromScriptedInputAndDrawIt) {
     // The clipboard is the platform's.
     layer.GetGui().Clipboard().SetText("KOD7QX");
     EXPECT_EQ(layer.GetGui().Clipboard().GetText(), "KOD7QX");
+}
+
+TEST(GuiAppLayer, SkippedFramesClickButtonsButDrawNoQuads) {
+    test::DriverLeakScope driverLeaks;
+    test::TempDir tmp("vex-gui-layer-skip");
+    ASSERT_TRUE(tmp.Ok()) << tmp.Error();
+    const std::string script = tmp.File("script.txt");
+    std::ofstream(script) << "skip 20\n"
+                             "frame 3 pointer down 80 60\n"
+                             "frame 4 pointer up 80 60\n"
+                             "frame 6 quit\n";
+    AppOptions options;
+    options.headless = true;
+    options.width = 160;
+    options.height = 120;
+    options.fixedDt = 0.02;
+    options.script = script;
+    AppConfig config;
+    config.assetDir = VEX_ASSET_DIR;
+    App app(options, config);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    GuiAppLayer layer;
+    ASSERT_TRUE(layer.Init(app.AssetDir())) << layer.Error();
+    app.SetGuiLayer(&layer);
+    ButtonPanel* panel = app.GetScene().CreateNode("panel")->AddComponent<ButtonPanel>();
+    for (int i = 0; i < 8 && app.Running(); ++i) {
+        app.Frame();
+        EXPECT_FALSE(app.FrameDrawn());
+    }
+    // The pass saw the press and the release, and its renderer never ran.
+    EXPECT_EQ(panel->clicks, 1);
+    EXPECT_EQ(layer.Renderer().LastDrawCalls(), 0);
 }
 
 TEST(GuiAppLayer, MissingFontsAreReportedButTheLayerStillWorks) {

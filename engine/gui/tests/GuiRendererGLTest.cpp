@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/gui/tests/GlTestContext.h"
+#include "engine/gl/tests/GlTestContext.h"
 #include "engine/gui/tests/GuiTestSupport.h"
 
 namespace vex {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/gui/tests/GuiTestSupport.h"
-#include "engine/text/Utf8.h"
+#include "common/Utf8.h"
 
 namespace vex {
 namespace {

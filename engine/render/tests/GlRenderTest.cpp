@@ -6,7 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveNode.h"
 #include "engine/render/Renderer.h"
-#include "engine/gui/tests/GlTestContext.h"
+#include "engine/gl/tests/GlTestContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 

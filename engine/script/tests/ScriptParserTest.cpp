@@ -64,6 +64,21 @@ TEST(ScriptParser, ReadsEveryCommandWithItsTiming) {
     EXPECT_EQ(c[12].line, 15);
 }
 
+TEST(ScriptParser, SkipCountsFramesFromItsOwnTiming) {
+    Script s;
+    std::string err;
+    ASSERT_TRUE(ParseScript("skip 600\nframe 40 skip 1\nat 2.5 skip 90\n", s, err)) << err;
+    ASSERT_EQ(s.commands.size(), 3u);
+    for (const auto& c : s.commands) EXPECT_EQ(c.type, T::Skip);
+    EXPECT_EQ(s.commands[0].frames, 600);
+    EXPECT_EQ(s.commands[0].frame, 1);
+    EXPECT_EQ(s.commands[1].frames, 1);
+    EXPECT_EQ(s.commands[1].frame, 40);
+    EXPECT_EQ(s.commands[2].frames, 90);
+    EXPECT_FALSE(s.commands[2].byFrame);
+    EXPECT_EQ(s.commands[2].at, 2.5);
+}
+
 TEST(ScriptParser, ErrorsNameTheLineAndTheFault) {
     struct Case {
         const char* text;
@@ -83,6 +98,10 @@ TEST(ScriptParser, ErrorsNameTheLineAndTheFault) {
         {"text \"open\n", "line 1: unterminated text"},
         {"wheel lots\n", "line 1: 'wheel' needs a number"},
         {"pause maybe\n", "line 1: 'pause' needs on or off"},
+        {"skip\n", "line 1: 'skip' needs a number of frames (1 or more)"},
+        {"skip 0\n", "line 1: 'skip' needs a number of frames (1 or more)"},
+        {"skip 2.5\n", "line 1: 'skip' needs a number of frames"},
+        {"skip 3 frames\n", "line 1: unexpected 'frames'"},
         {"shot picture.jpg\n", "line 1: 'shot' needs a file name ending in .png"},
         {"dump .json\n", "line 1: 'dump' needs a file name ending in .json"},
         {"at -1 quit\n", "line 1: 'at' needs a time"},

@@ -9,6 +9,7 @@ struct FakeHost : ScriptHost {
     std::vector<std::string> log;
     bool failWrites = false;
     void ScriptPause(bool p) override { log.push_back(p ? "pause" : "resume"); }
+    void ScriptSkip(int64_t frames) override { log.push_back("skip " + std::to_string(frames)); }
     bool ScriptShot(const std::string& path, std::string& error) override {
         log.push_back("shot " + path);
         if (failWrites) error = "disk full";
@@ -75,6 +76,27 @@ TEST(ScriptRunner, PauseGoesToTheHostAndWriteFailuresAreKept) {
     ASSERT_EQ(run.Errors().size(), 1u);
     EXPECT_EQ(run.Errors()[0], "line 3: disk full");
     EXPECT_TRUE(run.Finished());
+}
+
+TEST(ScriptRunner, SkipsGoToTheHostWhenDueAndShotOrDumpFramesAskToBeDrawn) {
+    ScriptRunner run(Parse("skip 30\n"
+                           "frame 2 shot a.png\n"
+                           "frame 3 quit\n"
+                           "frame 4 dump b.json\n"
+                           "frame 5 skip 2\n"));
+    FakeHost host;
+    Input in;
+    std::vector<std::string> outputFrames;
+    for (int64_t f = 1; f <= 5; ++f) {
+        in.BeginFrame();
+        run.BeforeUpdate(f, 0, in, host);
+        if (run.OutputDue()) outputFrames.push_back(std::to_string(f));
+        run.AfterRender(host);
+        EXPECT_FALSE(run.OutputDue()) << "frame " << f;  // the outputs are done with the frame
+    }
+    // A quit alone does not need a picture.
+    EXPECT_EQ(outputFrames, (std::vector<std::string>{"2", "4"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"skip 30", "shot a.png", "quit", "dump b.json", "skip 2"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/text/Utf8.h"
+#include "common/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,31 @@ TEST(Utf8, BrokenBytesBecomeReplacementOneByteAtATime) {
         {"lead without continuation", "\xC4" "a", {R, 'a'}},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.expected) << c.name;
+}
+
+// Validation agrees with decoding: a text is valid exactly when no byte of it decodes as a
+// broken one, and a genuine U+FFFD is a valid character.
+TEST(Utf8, ValidTextsAreTheOnesWithoutBrokenBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", true},
+        {"ascii", "Kelda 7", true},
+        {"polish and ellipsis", "Zażółć gęślą jaźń…", true},
+        {"four-byte", "\xF0\x9F\x9A\x80", true},
+        {"replacement character", "\xEF\xBF\xBD", true},
+        {"lone continuation", "a\x80", false},
+        {"cut mid-letter", "ża\xC5", false},
+        {"overlong", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"past unicode", "\xF4\x90\x80\x80", false},
+        {"lead past F4", "\xF5\x80\x80\x80", false},
+        {"invalid lead", "\xFF", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
 }
 
 TEST(Utf8, EncodeRoundTripsAndRefusesSurrogates) {

@@ -1,4 +1,4 @@
-#include "engine/text/Utf8.h"
+#include "common/Utf8.h"
 
 namespace vex {
 namespace {
@@ -65,6 +65,15 @@ void AppendUtf8(std::string& out, uint32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        // U+FFFD itself is three bytes long: a one-byte step to it is a broken byte.
+        if (DecodeUtf8(text, i) == kReplacementCodePoint && i - start == 1) return false;
+    }
+    return true;
 }
 
 size_t CountCodePoints(std::string_view text) {

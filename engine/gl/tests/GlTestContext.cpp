@@ -1,4 +1,4 @@
-#include "engine/gui/tests/GlTestContext.h"
+#include "engine/gl/tests/GlTestContext.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "art/stations/StationSet.h"
+#include "control/MapControls.h"
+#include "hud/MatchHud.h"
+#include "match/Match.h"
+#include "play/DefenseLinkView.h"
+#include "play/MatchDriver.h"
+#include "play/MatchView.h"
+#include "play/OrderSink.h"
+#include "play/PlanetViews.h"
+#include "play/SessionServices.h"
+
+namespace vex {
+
+class JsonWriter;
+class MatchEffects;
+class Node;
+
+// One match from its start to its end: the rules, the local player's view (selection, armed
+// skills, status line), the order sink, the map controls, the HUD, the planet and fleet views,
+// the defence links, the match effects and stations, and the driver that moves it on. Made
+// when a match starts and destroyed when it ends: leaving a match is destroying this object.
+class MatchSession {
+public:
+    // A practice match against `bots` computer players on a generated map (seed: the map).
+    static std::unique_ptr<MatchSession> Practice(const SessionServices& services, int bots, std::optional<int32_t> seed);
+    // A match on a map the caller lays out (lessons, tests), with the practice rules.
+    static std::unique_ptr<MatchSession> Custom(const SessionServices& services, const std::function<void(Match&)>& lay);
+
+    explicit MatchSession(const SessionServices& services);
+    ~MatchSession();
+    MatchSession(const MatchSession&) = delete;
+    MatchSession& operator=(const MatchSession&) = delete;
+
+    Match match;
+    MatchView view{match};
+
+    // The engine's moments, forwarded by the game component.
+    void Frame(float dt, double realTime);
+    void LateFrame(float dt);
+    void Gui();
+    void Pause(bool paused);
+    // The session's part of a scripted run's dump (into an open object).
+    void Dump(JsonWriter& w, double realTime) const;
+
+    MapControls& Controls() { return *controls_; }
+    const MapControls& Controls() const { return *controls_; }
+    MatchHud& Hud() { return *hud_; }
+    const MatchHud& Hud() const { return *hud_; }
+    PlanetViews& Planets() { return *planets_; }
+    const PlanetViews& Planets() const { return *planets_; }
+    DefenseLinkView& Links() { return links_; }
+    const DefenseLinkView& Links() const { return links_; }
+    MatchEffects* Effects() const { return effects_; }
+    Node& Root() const { return *root_; }
+    int CapturesSeen() const { return captures_; }
+    // Screen position of a planet (pixels, origin bottom-left); false when off the view's front.
+    bool PlanetScreen(const Planet& p, glm::vec2& out) const;
+    float PlanetScreenRadius(const Planet& p) const;
+
+private:
+    // After the records are laid: bodies, the fresh fog, the camera on the home planet.
+    void Begin(int32_t localCommander);
+    void DrainEvents();
+    void WireHud();
+    void DumpScreenPlanets(JsonWriter& w) const;
+    void DumpLinks(JsonWriter& w) const;
+
+    const SessionServices& services_;
+    Node* root_ = nullptr;  // every scene object of the match hangs below it
+    MatchEffects* effects_ = nullptr;
+    StationSet stations_;
+    std::unique_ptr<OrderSink> orders_;
+    std::unique_ptr<MapControls> controls_;
+    std::unique_ptr<MatchHud> hud_;
+    std::unique_ptr<PlanetViews> planets_;
+    DefenseLinkView links_;
+    std::unique_ptr<MatchDriver> driver_;
+    int captures_ = 0;
+};
+
+}  // namespace vex

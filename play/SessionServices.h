@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+
+#include "engine/render/Material.h"
+
+namespace vex {
+
+class Camera;
+class GameSound;
+class Node;
+class Scene;
+class Settings;
+class VexFog;
+class VexmoraCamera;
+
+// What outlives a match and every match session borrows: the scene and the game's node, the
+// strategy camera with its fog, the stored settings, the sound, and the shared planet
+// materials. The game component owns all of it.
+struct SessionServices {
+    Scene* scene = nullptr;
+    Node* gameNode = nullptr;  // the session's objects hang below it
+    Camera* cam = nullptr;
+    VexmoraCamera* navigation = nullptr;
+    VexFog* fog = nullptr;
+    Settings* settings = nullptr;
+    GameSound* sound = nullptr;
+    MaterialPtr planetMaterial;      // the shared planet surface
+    MaterialPtr atmosphereMaterial;  // the shared atmosphere shell
+    MaterialPtr lineMaterial;        // plain sprite lines: rings, crowns
+    bool touchScheme = false;
+    // "OPUŚĆ MECZ": the game decides where leaving a match leads.
+    std::function<void()> leaveMatch;
+};
+
+}  // namespace vex
