@@ -22,6 +22,10 @@ SendResult Match::CheckSend(const Planet* from, const Planet* to, bool half, int
         return r;
     }
     if (sender == 0) sender = from->owner;
+    if (training && !training->AllowsSend(*from, *to, sender)) {
+        r.refusal = Refusal::Lesson;
+        return r;
+    }
     if (from == to || !VisibleTo(*to, sender)) {
         r.refusal = Refusal::NotVisible;
         return r;
@@ -30,7 +34,7 @@ SendResult Match::CheckSend(const Planet* from, const Planet* to, bool half, int
     const double blockedUntil = from->empBlockedUntil[slot];
     if (blockedUntil > time) {
         r.refusal = Refusal::EmpBlocked;
-        r.blockedFor = static_cast<float>(blockedUntil - time);
+        r.blockedFor = blockedUntil - time;
         return r;
     }
     int32_t n = AvailableTroops(*from, sender);
@@ -42,7 +46,6 @@ SendResult Match::CheckSend(const Planet* from, const Planet* to, bool half, int
 
 SendResult Match::Send(Planet* from, Planet* to, bool half, int32_t sender) {
     if (from && to && sender == 0) sender = from->owner;
-    if (from && to && training && !training->AllowsSend(*from, *to, sender)) return {0, Refusal::Lesson, 0};
     const SendResult checked = CheckSend(from, to, half, sender);
     if (!checked.Sent()) return checked;
 

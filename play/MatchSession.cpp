@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "match/Commanders.h"
 #include "play/MatchStateJson.h"
 
 namespace vex {
@@ -83,7 +84,7 @@ void MatchSession::WireHud() {
 }
 
 void MatchSession::Begin(int32_t localCommander) {
-    if (view.localPlayer >= 1 && view.localPlayer <= kMaxPlayers) match.matchCommanders[view.localPlayer] = localCommander;
+    if (view.localPlayer >= 1 && view.localPlayer <= kMaxPlayers) match.matchCommanders[view.localPlayer] = VexCommanders::Clamp(localCommander);
     view.Upkeep();  // what the player sees from the first frame on
     if (services_.fog) services_.fog->ResetMap();  // a new match starts unexplored
     planets_->Build();

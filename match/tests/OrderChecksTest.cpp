@@ -58,6 +58,7 @@ TEST_F(OrderChecksTest, CheckSendAnswersWhatSendWouldAndChangesNothing) {
         {"one ship halved", [this] { P(7).ships = 1; }, 7, 1, true, 0, Refusal::NoShips, 0, 0},
         {"no source", nothing, 0, 1, true, 1, Refusal::NoPlanet, 0, 0},
         {"no target", nothing, 1, 0, true, 0, Refusal::NoPlanet, 0, 0},
+        {"the lesson forbids it", [this] { gate.allowSends = false; }, 1, 5, true, 0, Refusal::Lesson, 0, 0},
     };
     for (const SendCase& c : cases) {
         SCOPED_TRACE(c.name);

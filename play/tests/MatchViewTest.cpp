@@ -37,6 +37,22 @@ protected:
     }
 };
 
+TEST_F(MatchViewTest, AFreshViewIsPlayerOnesFreeForAll) {
+    const MatchView fresh(m);
+    EXPECT_EQ(fresh.localPlayer, 1);
+    EXPECT_EQ(fresh.mode, GameMode::Ffa);
+    EXPECT_FALSE(fresh.online);
+    EXPECT_TRUE(fresh.roster.empty());
+    EXPECT_EQ(fresh.status.Viewer(), 1);
+    EXPECT_EQ(fresh.status.Text(), "Wybierz liczbę botów i rozpocznij mecz");
+    EXPECT_EQ(fresh.selected, nullptr);
+    for (Planet* armed : {fresh.scanSource, fresh.shieldSource, fresh.empSource, fresh.cannonSource}) EXPECT_EQ(armed, nullptr);
+    EXPECT_EQ(fresh.alarm.mother, nullptr);
+    EXPECT_EQ(fresh.alarm.ships, 0);
+    // Another seat's view reads his own line.
+    EXPECT_EQ(MatchView(m, 3).status.Viewer(), 3);
+}
+
 // ---- Skill sources ----
 
 TEST_F(MatchViewTest, SkillSourcePrefersArmedThenSelectedThenTheFirstReady) {
@@ -366,7 +382,8 @@ TEST_F(ShowsTest, WhatEachViewerSeesOrHears) {
     MatchView views[] = {MatchView(m, 1), MatchView(m, 2), MatchView(m, 3)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MatchEvent e{c.kind};
+        MatchEvent e;
+        e.kind = c.kind;
         e.planet = c.planet;
         e.owner = c.owner;
         e.other = c.other;

@@ -196,7 +196,8 @@ TEST(StatusLineTest, TheStartAndTheEnd) {
     line.Set(kUnchanged);
     for (MatchEventKind kind : {MatchEventKind::SoundDispatch, MatchEventKind::EmpEffect, MatchEventKind::PlayerEliminated,
                                 MatchEventKind::CaptureCompleted, MatchEventKind::MotherLost}) {
-        MatchEvent e{kind};
+        MatchEvent e;
+        e.kind = kind;
         e.owner = 1;
         e.value = 0xffff;
         line.Event(e, m);
