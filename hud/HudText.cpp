@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "play/MatchView.h"
+#include "play/Plural.h"
 
 namespace vex::HudText {
 
 std::string LinkCount(int n) {
     if (n <= 0) return "Brak aktywnych szlaków";
-    if (n == 1) return "1 aktywny szlak";
-    // Polish plural: 2-4 take "aktywne szlaki" except the teens 12-14.
-    const bool few = n % 10 >= 2 && n % 10 <= 4 && !(n % 100 >= 12 && n % 100 <= 14);
-    return std::to_string(n) + (few ? " aktywne szlaki" : " aktywnych szlaków");
+    return CountOf(n, "aktywny szlak", "aktywne szlaki", "aktywnych szlaków");
 }
 
 std::string PlayerName(const MatchView& view, const std::string& playerName, int owner) {

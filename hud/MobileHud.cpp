@@ -7,11 +7,13 @@
 #include "engine/app/App.h"
 #include "engine/gui/Gui.h"
 #include "engine/settings/Settings.h"
+#include "play/Plural.h"
 #include "hud/HudWidgets.h"
 #include "ui/VexIcons.h"
 #include "ui/VexMenuUi.h"
 #include "ui/VexmoraUi.h"
 #include "hud/MatchHud.h"
+#include "play/Plural.h"
 
 namespace vex {
 namespace {
@@ -44,8 +46,8 @@ std::string MatchHud::HintText() const {
     if (s && Rules().time < s->empBlockedUntil[me])
         return "EMP · wysyłanie zablokowane jeszcze przez " + std::to_string(int(std::ceil(s->empBlockedUntil[me] - Rules().time))) + " s";
     if (s)
-        return std::to_string(Rules().AvailableTroops(*s, me)) +
-               (touchScheme ? " statków · dotknij celu: 50% · drugi raz: reszta" : " statków · kliknij cel: 50% · drugi raz: reszta");
+        return CountOf(Rules().AvailableTroops(*s, me), "statek", "statki", "statków") +
+               (touchScheme ? " · dotknij celu: 50% · drugi raz: reszta" : " · kliknij cel: 50% · drugi raz: reszta");
     if (controls_.MobileArmedSkillSource()) return MobileSkillHint();
     if (controls_.mobileOrderSource && Now() <= controls_.mobileOrderUntil)
         return std::string(touchScheme ? "Dotknij" : "Kliknij") + " ponownie tego samego celu w ciągu 2 s, aby dosłać resztę.";

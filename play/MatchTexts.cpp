@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "match/Match.h"
+#include "play/Plural.h"
 
 namespace vex::MatchTexts {
 
 std::string SendText(const SendResult& r) {
-    if (r.Sent()) return "Wysłano " + std::to_string(r.ships) + " statków";
+    if (r.Sent()) return "Wysłano " + CountOf(r.ships, "statek", "statki", "statków");
     if (r.refusal == Refusal::EmpBlocked)
         return "EMP: wysyłanie zablokowane jeszcze przez " + std::to_string(static_cast<int64_t>(std::ceil(r.blockedFor))) + " s";
     return {};

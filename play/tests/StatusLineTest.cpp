@@ -50,8 +50,11 @@ TEST(StatusLineTest, WhatTheViewerReads) {
     using K = BotAction::Kind;
     const Case cases[] = {
         // His own orders.
-        {"one ship sent", 1, [](StatusLine& s) { s.Sent(1, Sent(1)); }, "Wysłano 1 statków"},
+        {"one ship sent", 1, [](StatusLine& s) { s.Sent(1, Sent(1)); }, "Wysłano 1 statek"},
+        {"three ships sent", 1, [](StatusLine& s) { s.Sent(1, Sent(3)); }, "Wysłano 3 statki"},
         {"twelve ships sent", 1, [](StatusLine& s) { s.Sent(1, Sent(12)); }, "Wysłano 12 statków"},
+        {"twenty-two ships sent", 1, [](StatusLine& s) { s.Sent(1, Sent(22)); }, "Wysłano 22 statki"},
+        {"a hundred and fourteen ships sent", 1, [](StatusLine& s) { s.Sent(1, Sent(114)); }, "Wysłano 114 statków"},
         {"EMP block of 3.2 s", 1, [](StatusLine& s) { s.Sent(1, Refused(Refusal::EmpBlocked, 3.2)); },
          "EMP: wysyłanie zablokowane jeszcze przez 4 s"},
         {"EMP block of 0.01 s", 1, [](StatusLine& s) { s.Sent(1, Refused(Refusal::EmpBlocked, 0.01)); },
@@ -99,7 +102,7 @@ TEST(StatusLineTest, WhatTheViewerReads) {
         {"another's salvo", 1, [](StatusLine& s) { s.UsedSkill(2, kSkillCannon, Used()); }, kUnchanged},
         {"another's salvo without a target", 1, [](StatusLine& s) { s.UsedSkill(2, kSkillCannon, Declined(Refusal::NoTarget)); },
          kUnchanged},
-        {"player 2 reads his own order", 2, [](StatusLine& s) { s.Sent(2, Sent(4)); }, "Wysłano 4 statków"},
+        {"player 2 reads his own order", 2, [](StatusLine& s) { s.Sent(2, Sent(4)); }, "Wysłano 4 statki"},
         {"player 2 reads nothing of player 1's", 2, [](StatusLine& s) { s.Sent(1, Sent(4)); }, kUnchanged},
         // An enemy EMP: read when watched (a planet of his within 16), otherwise not.
         {"an enemy EMP he watched", 1, [](StatusLine& s) { s.UsedSkill(2, kSkillEmp, Used(0, false, 1u << 1 | 1u << 2)); },
