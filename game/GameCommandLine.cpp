@@ -1,6 +1,8 @@
 #include "game/GameCommandLine.h"
 
 #include <charconv>
+#include <fstream>
+#include <sstream>
 
 namespace vex {
 namespace {
@@ -19,7 +21,7 @@ bool ParseGameOptions(const AppOptions& app, GameOptions& out, std::string& erro
     const auto& rest = app.rest;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
-        if (arg != "--practice" && arg != "--seed") {
+        if (arg != "--practice" && arg != "--seed" && arg != "--scenario") {
             error = "unknown argument '" + arg + "'";
             return false;
         }
@@ -29,12 +31,28 @@ bool ParseGameOptions(const AppOptions& app, GameOptions& out, std::string& erro
         }
         const std::string& value = rest[++i];
         long long v = 0;
-        if (arg == "--practice") {
+        if (arg == "--scenario") {
+            auto scenario = std::make_shared<Scenario>();
+            std::ifstream in(value, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!in) {
+                error = "--scenario: cannot read '" + value + "'";
+                return false;
+            }
+            std::string why;
+            if (!ParseScenario(text.str(), *scenario, why)) {
+                error = "--scenario " + value + ": " + why;
+                return false;
+            }
+            result.scenario = std::move(scenario);
+        } else if (arg == "--practice") {
             if (!ParseInt(value, 1, 3, v)) {
                 error = "--practice takes 1 to 3 bots, not '" + value + "'";
                 return false;
             }
             result.bots = int(v);
+            result.practice = true;
         } else {
             if (!ParseInt(value, INT32_MIN, INT32_MAX, v)) {
                 error = "--seed takes a whole number, not '" + value + "'";

@@ -1,12 +1,16 @@
 #include "game/VexmoraGame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "art/SpaceArt.h"
 #include "art/fog/VexFog.h"
+#include "audio/GameAudio.h"
 #include "audio/GameSound.h"
 #include "control/VexmoraCamera.h"
 #include "engine/app/App.h"
+#include "engine/app/Platform.h"
+#include "engine/gui/GuiAppLayer.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -14,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
+#include "hud/HudText.h"
 
 namespace vex {
 
@@ -34,13 +39,18 @@ void VexmoraGame::Start() {
     services_.settings = settings_.get();
     services_.sound = sound_.get();
     services_.touchScheme = options.mobileControls;
-    // Until the main menu exists, leaving the match closes the game.
-    services_.leaveMatch = [this] {
-        EndSession();
-        if (App* a = App::Current()) a->Quit();
-    };
+    services_.leaveMatch = [this] { ReturnToMobileMainMenu(); };
+    // The stored sound switch decides the listener volume from the first frame on.
+    SetSoundOn(settings_->GetInt("VexSound", 1) != 0);
+    frontEnd_ = std::make_unique<FrontEnd>(static_cast<FrontEndHost&>(*this));
+    frontEnd_->Start();
     started_ = true;
-    StartMatch(options.seed);
+    if (options.practice || options.scenario) {
+        StartMatch(options.seed);
+        return;
+    }
+    App* app = App::Current();
+    intro_.InitializeKeldaIntro(app ? app->AssetDir() : std::string(), RealNow());
 }
 
 void VexmoraGame::BuildScene() {
@@ -102,12 +112,97 @@ void VexmoraGame::BuildScene() {
 
 void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     Retire();
-    session_ = MatchSession::Practice(services_, options.bots, seed);
+    intro_.Skip();  // a match started is past the splash
+    if (frontEnd_) frontEnd_->MatchStarted();
+    resultsShown_ = false;
+    if (options.scenario)
+        session_ = MatchSession::Started(services_, [this](Match& m) { SetUpScenario(*options.scenario, m); });
+    else
+        session_ = MatchSession::Practice(services_, options.bots, seed);
+    session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
 }
 
 void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     Retire();
+    intro_.Skip();
+    if (frontEnd_) frontEnd_->MatchStarted();
+    resultsShown_ = false;
     session_ = MatchSession::Custom(services_, lay);
+    session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+}
+
+void VexmoraGame::StartPractice(int bots) {
+    options.bots = std::clamp(bots, 1, 3);
+    StartMatch(options.seed);  // --seed repeats the map of every practice match
+}
+
+void VexmoraGame::ReturnToMobileMainMenu() {
+    if (frontEnd_) frontEnd_->ResetToHome();
+    if (session_) session_->Controls().CancelMobileOrder();
+    // The session takes every body, fleet, effect, ring and link of the match with it.
+    EndSession();
+    resultsShown_ = false;
+    if (fogOfWar) fogOfWar->ResetMap();
+    if (navigation) navigation->FocusHome({0, 0, 0});
+}
+
+double VexmoraGame::RealNow() const { return GetScene().Clock().realTime; }
+
+bool VexmoraGame::SoundOn() const { return GameAudio::Device().ListenerVolume() > 0.01f; }
+
+void VexmoraGame::SetSoundOn(bool on) { GameAudio::Device().SetListenerVolume(on ? 1.0f : 0.0f); }
+
+std::string VexmoraGame::MusicCaption() const { return sound_ ? sound_->MusicCaption() : std::string(); }
+
+void VexmoraGame::CycleMusic() {
+    if (sound_) sound_->CycleMusic();
+}
+
+bool VexmoraGame::MobilePlatform() const { return Platform::IsMobile(); }
+
+std::string VexmoraGame::Version() const {
+    const App* app = App::Current();
+    return app ? app->VersionText() : std::string("0.1.0");
+}
+
+MatchResults VexmoraGame::Results() const {
+    MatchResults r;
+    const MatchSession& s = *session_;
+    const Match& m = s.match;
+    const MatchView& v = s.view;
+    const int me = v.localPlayer;
+    r.title = v.status.Text();
+    r.victory = v.Victory();
+    r.online = v.online;
+    r.localCommander = v.CommanderFor(me);
+    if (me >= 1 && me <= kMaxPlayers) {
+        r.kills = m.kills[me];
+        r.captures = m.captures[me];
+        r.produced = m.produced[me];
+        r.eliminations = m.eliminations[me];
+    }
+    for (int32_t id = 1; id <= m.PlayerCount() && id <= kMaxPlayers; ++id) {
+        ResultsRow row;
+        row.id = id;
+        row.name = HudText::PlayerName(v, frontEnd_->playerName, id);
+        row.color = v.PlayerColor(id);
+        row.commander = v.CommanderFor(id);
+        row.local = id == me;
+        row.kills = m.kills[id];
+        row.eliminations = m.eliminations[id];
+        row.homeworlds = m.homeworlds[id];
+        for (const auto& p : m.planets) row.planets += p->owner == id;
+        row.total = v.TotalShips(id);
+        row.captures = m.captures[id];
+        row.produced = m.produced[id];
+        r.rows.push_back(std::move(row));
+    }
+    return r;
+}
+
+void VexmoraGame::OpenResults() {
+    resultsShown_ = true;
+    frontEnd_->ShowResults(Results());
 }
 
 void VexmoraGame::EndSession() { Retire(); }
@@ -122,7 +217,18 @@ void VexmoraGame::Update() {
     if (!app || !started_) return;
     retired_.reset();  // its scene objects went at the end of the last frame
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
-    if (session_) session_->Frame(float(GetScene().Clock().deltaTime), GetScene().Clock().realTime);
+    // The splash holds everything still, the camera too.
+    const bool splash = intro_.KeldaIntroActive(RealNow());
+    const bool menus = frontEnd_->mainMenu || frontEnd_->lobbyOpen;
+    navigation->navigationBlocked = splash || menus || frontEnd_->resultsOpen;
+    if (splash) return;
+    if (menus) {
+        if (options.mobileControls) frontEnd_->UpdateMobileNameInput();
+        frontEnd_->UpdateFrontEndInput(app->GetInput());
+    }
+    if (!session_) return;
+    session_->Frame(float(GetScene().Clock().deltaTime), RealNow());
+    if (session_->match.outcome.ended && !resultsShown_) OpenResults();
 }
 
 void VexmoraGame::LateUpdate() {
@@ -130,6 +236,11 @@ void VexmoraGame::LateUpdate() {
 }
 
 void VexmoraGame::OnGui() {
+    if (intro_.KeldaIntroActive(RealNow())) {
+        if (GuiAppLayer* layer = GuiAppLayer::Current()) intro_.DrawKeldaIntro(layer->GetGui(), RealNow());
+        return;
+    }
+    if (frontEnd_->DrawFrontEnd()) return;  // with the results open the match HUD steps aside
     if (session_) session_->Gui();
 }
 
@@ -151,7 +262,9 @@ std::string VexmoraGame::DumpJson() const {
     std::string out;
     JsonWriter w(out);
     w.BeginObject();
-    if (session_) session_->Dump(w, GetScene().Clock().realTime);
+    intro_.Dump(w, RealNow());
+    frontEnd_->Dump(w);
+    if (session_) session_->Dump(w, RealNow());
     w.Key("camera");
     w.BeginObject();
     if (navigation) {

@@ -6,8 +6,12 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/FrontEndHost.h"
+#include "frontend/KeldaIntro.h"
 #include "play/MatchSession.h"
 #include "play/SessionServices.h"
+#include "sim/Scenario.h"
 
 namespace vex {
 
@@ -22,12 +26,18 @@ struct GameOptions {
     int bots = 3;
     std::optional<int32_t> seed;
     bool mobileControls = false;
+    // --practice: straight into a local match, past the splash and the menus.
+    bool practice = false;
+    // --scenario FILE: straight into a local match on a vexmora-sim scenario's map (its planets,
+    // bots, commanders and teams; its timed actions are the runner's, not played here).
+    std::shared_ptr<const Scenario> scenario;
 };
 
 // The game's central component, kept thin: it owns what outlives a match (the scene around it —
-// camera, fog, lights, backdrop, shared materials — the stored settings and the sound) and the
-// match session while one runs, and forwards the engine's moments to it.
-class VexmoraGame : public Component {
+// camera, fog, lights, backdrop, shared materials — the stored settings and the sound), the
+// intro splash, the front end's screens and the match session while one runs, and forwards the
+// engine's moments to whichever shows.
+class VexmoraGame : public Component, private FrontEndHost {
 public:
     explicit VexmoraGame(GameOptions options);
     ~VexmoraGame() override;
@@ -48,6 +58,11 @@ public:
     void StartCustomMatch(const std::function<void(Match&)>& lay);
     // Ends the running match: its session and everything of it goes.
     void EndSession();
+    // Back to the home screen from anywhere (the pause menu's "OPUŚĆ MECZ", the results, the
+    // lobby's back actions): nothing of a match survives.
+    void ReturnToMobileMainMenu() override;
+    FrontEnd& Front() { return *frontEnd_; }
+    const FrontEnd& Front() const { return *frontEnd_; }
     // The running match, or null.
     MatchSession* Session() { return session_.get(); }
     const MatchSession* Session() const { return session_.get(); }
@@ -62,6 +77,22 @@ public:
 private:
     void BuildScene();
     void Retire();
+    // The match of the session has just ended: the results screen takes over.
+    void OpenResults();
+    MatchResults Results() const;
+    double RealNow() const;
+
+    // What the front end asks of the game.
+    void StartPractice(int bots) override;
+    Settings* StoredSettings() override { return settings_.get(); }
+    const AccountView& Account() const override { return noAccount_; }
+    bool SoundOn() const override;
+    void SetSoundOn(bool on) override;
+    std::string MusicCaption() const override;
+    void CycleMusic() override;
+    bool TouchScheme() const override { return options.mobileControls; }
+    bool MobilePlatform() const override;
+    std::string Version() const override;
 
     SessionServices services_;
     std::unique_ptr<Settings> settings_;  // the player's stored settings, shared by every piece
@@ -70,6 +101,10 @@ private:
     // A session that ended this frame: its scene objects go at the end of the frame, so it is
     // freed at the start of the next.
     std::unique_ptr<MatchSession> retired_;
+    KeldaIntro intro_;
+    std::unique_ptr<FrontEnd> frontEnd_;
+    AccountView noAccount_;  // no account component yet: ready, signed out
+    bool resultsShown_ = false;
     bool started_ = false;
 };
 

@@ -1,4 +1,5 @@
-// vexmora: the game client. Today it goes straight into a local practice match:
+// vexmora: the game client. It opens with the maker's splash and the home screen; --practice N
+// goes straight into a local match against N bots:
 //   vexmora [--practice N] [--seed S] [--mobile-preview] [--headless --size WxH --fixed-dt D --script FILE --stats]
 #include <cstdio>
 #include <cstdlib>

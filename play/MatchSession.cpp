@@ -24,19 +24,22 @@ glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
-std::unique_ptr<MatchSession> MatchSession::Practice(const SessionServices& services, int bots, std::optional<int32_t> seed) {
+std::unique_ptr<MatchSession> MatchSession::Started(const SessionServices& services, const std::function<void(Match&)>& start) {
     auto s = std::make_unique<MatchSession>(services);
-    s->match.botCount = std::clamp(bots, 1, 3);
-    s->match.StartMatch(seed);
+    start(s->match);
     s->Begin(0);
     return s;
 }
 
+std::unique_ptr<MatchSession> MatchSession::Practice(const SessionServices& services, int bots, std::optional<int32_t> seed) {
+    return Started(services, [&](Match& m) {
+        m.botCount = std::clamp(bots, 1, 3);
+        m.StartMatch(seed);
+    });
+}
+
 std::unique_ptr<MatchSession> MatchSession::Custom(const SessionServices& services, const std::function<void(Match&)>& lay) {
-    auto s = std::make_unique<MatchSession>(services);
-    s->match.StartCustomMatch(lay);
-    s->Begin(0);
-    return s;
+    return Started(services, [&](Match& m) { m.StartCustomMatch(lay); });
 }
 
 MatchSession::MatchSession(const SessionServices& services)

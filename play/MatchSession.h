@@ -30,6 +30,8 @@ public:
     static std::unique_ptr<MatchSession> Practice(const SessionServices& services, int bots, std::optional<int32_t> seed);
     // A match on a map the caller lays out (lessons, tests), with the practice rules.
     static std::unique_ptr<MatchSession> Custom(const SessionServices& services, const std::function<void(Match&)>& lay);
+    // A match `start` sets up itself (it calls StartMatch or StartCustomMatch): a scenario's map.
+    static std::unique_ptr<MatchSession> Started(const SessionServices& services, const std::function<void(Match&)>& start);
 
     explicit MatchSession(const SessionServices& services);
     ~MatchSession();

@@ -1,5 +1,10 @@
 #include "sim/Scenario.h"
 
+#include <algorithm>
+
+#include "match/GameMode.h"
+#include "match/Match.h"
+
 #include <simdjson.h>
 
 #include <cmath>
@@ -294,6 +299,37 @@ bool ParseScenario(std::string_view json, Scenario& out, std::string& error) {
     if (s.explicitMap && s.planets.empty()) return r.Fail("planets", "the map has no planet");
     out = std::move(s);
     return true;
+}
+
+void SetUpScenario(const Scenario& s, Match& m) {
+    if (!s.explicitMap) {
+        m.botCount = s.players - 1;
+        m.StartMatch(s.seed);
+    } else {
+        int32_t highest = 1;
+        for (const ScenarioPlanet& p : s.planets) highest = std::max(highest, p.owner);
+        m.botCount = highest - 1;
+        m.botPlayers.clear();
+        m.StartCustomMatch([&](Match& match) {
+            for (const ScenarioPlanet& sp : s.planets) {
+                const int32_t kind = sp.kind == "emp" ? 1 : sp.kind == "cannon" ? 2 : sp.kind == "shield" ? 3 : 0;
+                Planet* p = match.AddMapPlanet({sp.x, 0, sp.z}, sp.size, sp.owner, sp.mother, kind, sp.ships);
+                // An explicit rate stands for ordinary and mother planets; skill planets never produce.
+                if (sp.rate && (kind == 0 || (kind == 1 && sp.mother))) p->rate = *sp.rate;
+            }
+        });
+    }
+    if (s.bots) m.botPlayers = *s.bots;
+    std::sort(m.botPlayers.begin(), m.botPlayers.end());
+    m.botPlayers.erase(std::unique(m.botPlayers.begin(), m.botPlayers.end()), m.botPlayers.end());
+    for (auto [player, commander] : s.commanders) m.matchCommanders[player] = commander;
+    if (s.mode) {
+        // Alliances follow the team table in the team modes, as online.
+        const auto mode = GameModeFromWord(*s.mode);
+        m.teamAlliances = mode && IsTeamMode(*mode);
+        m.teams.clear();
+        for (auto [player, team] : s.teams) m.teams.push_back({player, team, m.matchCommanders[player]});
+    }
 }
 
 }  // namespace vex

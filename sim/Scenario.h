@@ -45,4 +45,10 @@ struct Scenario {
 // Reads a scenario; on failure returns false with an error that names the bad key or value.
 bool ParseScenario(std::string_view json, Scenario& out, std::string& error);
 
+class Match;
+// Starts a match on the scenario's map: generated from its seed for `players`, or laid out planet
+// by planet; then who the computer drives, the commanders, and the team table of a team mode.
+// The headless runner plays it; the game opens it with --scenario for a bug report's replay.
+void SetUpScenario(const Scenario& scenario, Match& match);
+
 }  // namespace vex

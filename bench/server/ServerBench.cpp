@@ -18,7 +18,7 @@ namespace {
 std::unique_ptr<MatchRunner> BusyMatch() {
     std::vector<MatchSeat> seats;
     for (int32_t i = 1; i <= 8; ++i) seats.push_back({i, 0, (i - 1) % 4, true});
-    auto m = std::make_unique<MatchRunner>("ffa", seats, 7);
+    auto m = std::make_unique<MatchRunner>(GameMode::Ffa, seats, 7);
     for (int i = 0; i < 30 * 20; ++i) m->Advance(MatchRunner::Step);
     return m;
 }

@@ -89,7 +89,8 @@ public:
     // a script line) run as usual but are not drawn: tests skip the frames they do not look at.
     // The renderer still sizes the cameras and marks what they see, so input and effects behave
     // as in drawn frames; frames with a script shot or dump are drawn anyway. A longer request
-    // extends the stretch, a shorter one never cuts it. Screenshot() shows the last drawn frame.
+    // extends the stretch, a shorter one never cuts it. A Screenshot() after a skipped frame is
+    // not of that frame: take pictures in drawn ones.
     void SkipDrawing(int64_t frames) { undrawnFrames_ = frames > undrawnFrames_ ? frames : undrawnFrames_; }
     // Whether the frame being run is drawn (the GUI layer draws its quads only then).
     bool FrameDrawn() const { return drawing_; }

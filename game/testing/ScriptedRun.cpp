@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace vex::test {
@@ -33,11 +34,14 @@ std::string Quoted(const std::string& path) {
 int ScriptedRun::Run(const std::string& scriptText, const std::string& extra) {
     const std::string script = Path("script.txt");
     std::ofstream(script) << scriptText;
+    std::filesystem::remove_all(DataDir());
+    std::filesystem::create_directories(DataDir());
+    setenv("VEX_DATA_DIR", DataDir().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     const std::string cmd = Quoted(program) + " --headless --size " + std::to_string(width) + "x" + std::to_string(height) +
-                            " --fixed-dt 0.02 --practice 3 --seed 7 --script " + Quoted(script) + " " + extra + " > " +
+                            " --fixed-dt 0.02 " + gameSwitches + " --script " + Quoted(script) + " " + extra + " > " +
                             Quoted(Path("out.txt")) + " 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

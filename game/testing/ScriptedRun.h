@@ -16,6 +16,12 @@ public:
     ScriptedRun(std::string program, std::string prefix, int width = 1280, int height = 720);
 
     std::string Path(const std::string& name) const;
+    // The game's own switches of every run: by default the practice match of three bots on
+    // seed 7; empty for a run that starts at the splash and the home screen.
+    std::string gameSwitches = "--practice 3 --seed 7";
+    // The player's stored settings of a run live in DataDir(), emptied before every run so
+    // that a run never reads what an earlier one stored.
+    std::string DataDir() const { return Path("data"); }
     // Writes the script and runs the game with it and the extra switches; the exit code, or -1
     // when the program did not end by itself.
     int Run(const std::string& scriptText, const std::string& extra = "");

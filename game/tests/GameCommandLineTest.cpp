@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/GameCommandLine.h"
 
 namespace vex {
@@ -18,10 +20,31 @@ TEST(GameCommandLine, PracticeSeedAndTheTouchScheme) {
     EXPECT_EQ(o.bots, 3);
     EXPECT_FALSE(o.seed);
     EXPECT_FALSE(o.mobileControls);
+    EXPECT_FALSE(o.practice) << "without --practice the game opens at the splash and the home screen";
     ASSERT_TRUE(Parse({"--practice", "1", "--seed", "-42", "--mobile-preview", "--headless"}, o, error)) << error;
     EXPECT_EQ(o.bots, 1);
     EXPECT_EQ(o.seed.value_or(0), -42);
     EXPECT_TRUE(o.mobileControls);
+    EXPECT_TRUE(o.practice);
+}
+
+TEST(GameCommandLine, AScenarioOpensItsMapAndABadOneIsRefusedByName) {
+    const std::string good = ::testing::TempDir() + "/scenario-good.json", bad = ::testing::TempDir() + "/scenario-bad.json";
+    std::ofstream(good) << R"({"planets": [{"x": 0, "z": 0, "owner": 1, "ships": 10, "mother": true},
+                                         {"x": 8, "z": 0, "owner": 2, "ships": 5, "mother": true}], "bots": [2]})";
+    std::ofstream(bad) << R"({"planets": [{"x": "far"}]})";
+    GameOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--scenario", good}, o, error)) << error;
+    ASSERT_NE(o.scenario, nullptr);
+    EXPECT_EQ(o.scenario->planets.size(), 2u);
+    GameOptions kept;
+    EXPECT_FALSE(Parse({"--scenario", bad}, kept, error));
+    EXPECT_NE(error.find("--scenario " + bad + ": "), std::string::npos) << error;
+    EXPECT_NE(error.find("x"), std::string::npos) << error;
+    EXPECT_EQ(kept.scenario, nullptr);
+    EXPECT_FALSE(Parse({"--scenario", ::testing::TempDir() + "/no-such-file.json"}, kept, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }
 
 TEST(GameCommandLine, BadValuesAreRefusedAndKeepTheDefaults) {

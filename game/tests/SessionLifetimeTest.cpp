@@ -21,8 +21,12 @@ struct Footprint {
     uint64_t state = 0;
 };
 
-// The dump without what the game keeps across matches (the sound heard so far).
-std::string MatchPart(const std::string& dump) { return dump.substr(0, dump.find("\"sound\"")); }
+// The session's part of the dump: from the match to the camera, without what the game keeps
+// across matches (the splash's clock, the sound heard so far).
+std::string MatchPart(const std::string& dump) {
+    const size_t from = dump.find("\"match\"");
+    return from == std::string::npos ? std::string() : dump.substr(from, dump.find("\"sound\"") - from);
+}
 
 Footprint Measure(VexmoraGame& game) {
     Footprint f;
@@ -79,7 +83,8 @@ TEST(SessionLifetime, LeavingAMatchLeavesNothingAndARestartIsTheSameMatchAgain) 
     EXPECT_EQ(second.nodes, first.nodes);
     EXPECT_EQ(second.effects, 1);
     EXPECT_EQ(second.state, first.state);
-    EXPECT_EQ(MatchPart(game.DumpJson()), firstDump);
+    EXPECT_FALSE(firstDump.empty());
+    EXPECT_TRUE(MatchPart(game.DumpJson()) == firstDump) << "the second match's dump differs from the first's";
 }
 
 }  // namespace

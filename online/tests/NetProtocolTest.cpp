@@ -52,6 +52,29 @@ TEST(NetCommandEncoding, RefusesMalformedTextAndKeepsTheRecord) {
     }
 }
 
+// Each word the protocol has is read into its enum and written back as the same word; anything
+// else (another case, a stray space, a word of another field) is no word at all.
+TEST(NetProtocolWords, EveryWordReadsBackAndOthersAreRefused) {
+    for (CommandType t : {CommandType::Join, CommandType::Leave, CommandType::Command, CommandType::Ready,
+                          CommandType::Team, CommandType::Bot, CommandType::Rematch})
+        EXPECT_EQ(NetProtocol::ReadCommandType(NetProtocol::Word(t)), t) << NetProtocol::Word(t);
+    for (JoinMode m : {JoinMode::Quick, JoinMode::Create, JoinMode::Code})
+        EXPECT_EQ(NetProtocol::ReadJoinMode(NetProtocol::Word(m)), m) << NetProtocol::Word(m);
+    for (OrderAction a : {OrderAction::Send, OrderAction::Cannon, OrderAction::Shield, OrderAction::Emp, OrderAction::Scan})
+        EXPECT_EQ(NetProtocol::ReadOrderAction(NetProtocol::Word(a)), a) << NetProtocol::Word(a);
+    for (BotSeatAction a : {BotSeatAction::Add, BotSeatAction::Remove})
+        EXPECT_EQ(NetProtocol::ReadBotSeatAction(NetProtocol::Word(a)), a) << NetProtocol::Word(a);
+    EXPECT_EQ(std::string(NetProtocol::Word(CommandType::Command)), "command");
+    EXPECT_EQ(std::string(NetProtocol::Word(JoinMode::Code)), "code");
+    EXPECT_EQ(std::string(NetProtocol::Word(OrderAction::Shield)), "shield");
+    EXPECT_EQ(std::string(NetProtocol::Word(BotSeatAction::Remove)), "remove");
+    for (const char* word : {"", "Join", "join ", "warp", "add", "quick"})
+        EXPECT_FALSE(NetProtocol::ReadCommandType(word)) << word;
+    for (const char* word : {"", "QUICK", "solo", "join"}) EXPECT_FALSE(NetProtocol::ReadJoinMode(word)) << word;
+    for (const char* word : {"", "Send", "warp", "add"}) EXPECT_FALSE(NetProtocol::ReadOrderAction(word)) << word;
+    for (const char* word : {"", "ADD", "send"}) EXPECT_FALSE(NetProtocol::ReadBotSeatAction(word)) << word;
+}
+
 NetMessage SampleState() {
     NetMessage m;
     m.type = "state";

@@ -1,0 +1,167 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/Color.h"
+#include "engine/gui/GuiTypes.h"
+#include "frontend/FrontEndElements.h"
+#include "frontend/FrontEndHost.h"
+#include "frontend/FrontEndTexts.h"
+#include "match/GameMode.h"
+
+namespace vex {
+
+class Gui;
+class Input;
+class JsonWriter;
+class ScreenKeyboard;
+
+// The game's screens outside a match: the home screen and its four overlays (account and
+// nickname, online mode, training, settings), the commander choice, the practice set-up, the
+// nickname editor, the lobby and the results of a match. Drawn in the GUI pass in menu space;
+// everything they change outside themselves goes through the host.
+//
+// The state below is public to read (the game, the HUD and scripts look at it); other pieces
+// change it through the methods, never by writing the fields.
+class FrontEnd {
+public:
+    explicit FrontEnd(FrontEndHost& host);
+
+    // ---- state ----
+    bool mainMenu = true;
+    bool lobbyOpen = false;
+    bool resultsOpen = false;
+    int homeOverlay = 0;  // 0 none, 1 account and nickname, 2 online mode, 3 training, 4 settings
+    bool menuLocalSetup = false;  // the lobby shows the practice set-up
+    bool onlineMode = true;
+    int modeChoice = 0;  // index of the online mode cards
+    GameMode gameMode = GameMode::Ffa;
+    int botCount = 3;  // opponents of a practice match, 1 to 3
+    std::string playerName = FrontEndTexts::DefaultNick;
+    std::string menuNotice;
+    double menuConnectAfter = 0;  // real seconds (the GUI's clock): the battle button waits until then
+    bool menuResultsTable = false;  // the results show the players' table instead of the own result
+    bool mobileNameEditing = false;
+    std::string mobileNameBeforeEdit;
+    bool commanderChoice = false;  // the commander choice page stands in for the hangar
+    int commander = 0;             // the chosen commander, 0..3
+    bool mobileVibrate = true;     // the touch scheme's vibration switch
+
+    // Reads the stored nickname, commander and vibration switch.
+    void Start();
+
+    // ---- the GUI pass ----
+    // Draws the front-end screen that shows, if any (in the app's GUI layer); true when one was.
+    bool DrawFrontEnd();
+    bool DrawFrontEnd(Gui& gui);
+    // The pages, in menu space of width w; called by DrawFrontEnd inside its pass.
+    void DrawMenuHome(float w);
+    void DrawHomeOverlay(float w);
+    void DrawHomeAccount(float w);
+    void DrawMenuPractice(float w);
+    void DrawMenuNameEditor(float w);
+    void DrawMenuResults(float w);
+    void DrawMenuScoreboard(float w);
+    void DrawCommanderChoice(float w);
+    // The online lobby's place: until online play is in the game, a page saying so.
+    void DrawMenuLobby(float w);
+    // Logo, title, detail line, the "WRÓĆ" button when back is given (backId names it in the
+    // dump), and the rule under them.
+    void MenuHeader(float w, std::string_view title, std::string_view detail, const std::function<void()>& back = {},
+                    const char* backId = "back");
+
+    // ---- nickname ----
+    void BeginMobileNameEdit();
+    void FinishMobileNameEdit(bool canceled);
+    // Every frame before the front-end input: follows the on-screen keyboard while it edits.
+    void UpdateMobileNameInput();
+    // A blank name becomes "Gracz"; any other is trimmed.
+    void NormalizeMobileName();
+    // Signed in and the profile still needs a nick or holds another one.
+    bool MenuNickDirty() const;
+    // Stores the nickname ("VexCommanderNick") and saves the settings.
+    void RememberNick();
+    // Remembers the nickname; a signed-in account also saves it there (with the account component).
+    void SaveCommanderNick();
+    Color AccountStatusColor() const;
+
+    // ---- keys and flow ----
+    // Every frame while the main menu or the lobby shows. Escape closes, first that applies: the
+    // nickname editor (canceled), an overlay or the commander choice; in the lobby it goes home.
+    void UpdateFrontEndInput(const Input& input);
+    // The front end's own part of going back to the main menu: the home screen with nothing open
+    // and every editor finished canceled.
+    void ResetToHome();
+    // The lobby with the practice set-up.
+    void OpenPracticeSetup();
+    // A match has started: lobby, main menu and results close.
+    void MatchStarted();
+    // A match has ended: its results show.
+    void ShowResults(MatchResults results);
+    const MatchResults& Results() const { return results_; }
+    void OpenOverlay(int overlay);
+    void OpenCommanderChoice();
+    // Chooses the commander (clamped to 0..3) and stores it ("VexTacticalCommander").
+    void SelectCommander(int c);
+    // Chooses the online mode card (clamped to 0..3) and the mode of the next match.
+    void SelectMode(int index);
+    void SetBotCount(int bots);
+    // The battle button stays disabled until this real time (after a connection attempt).
+    void HoldConnect(double until) { menuConnectAfter = until; }
+    bool Showing() const { return mainMenu || lobbyOpen || resultsOpen; }
+
+    // ---- scripted runs ----
+    // "frontEnd": the state above and every element of the last pass.
+    void Dump(JsonWriter& w) const;
+    const FrontEndElements& Elements() const { return elements_; }
+
+private:
+    // Widgets that draw and note themselves for the dump (rectangles in menu units).
+    bool NoteButton(const char* id, const Rect& r, std::string_view text, bool accent = false, bool enabled = true,
+                    int size = 16, int value = -1);
+    bool NoteIconButton(const char* id, const Rect& r, int menuIcon, const Color& tint, bool surface,
+                        std::string_view hint, bool enabled = true);
+    bool NoteInvisibleButton(const char* id, const Rect& r);
+    bool NoteNav(const char* id, const Rect& r, int icon, std::string_view label);
+    void NoteText(const char* kind, const Rect& r, std::string_view text, int size, const Color& colour,
+                  bool bold = false, TextAnchor align = TextAnchor::MiddleLeft, bool wrap = false, int value = 0);
+    void NoteFit(const char* kind, const Rect& r, std::string_view text, int size, const Color& colour,
+                 bool bold = false);
+    void NoteCard(const Rect& r);
+    void NoteMetric(const char* id, const Rect& r, std::string_view title, int number);
+    void NotePortrait(const Rect& r, int commander);
+    void NoteFooter(float w, std::string_view message);
+
+    // Home screen pieces.
+    void DrawHomeHeader();
+    void DrawHomeOnline(float w);
+    void DrawHomeSettings(float c);
+    void DrawHomeTraining(float c);
+    void DrawHomeModes(float w);
+    void MenuBattle();
+    void MenuPrivateRoom();
+    // Into the lobby (practice or online) from the home screen.
+    void EnterLobby(bool practice);
+    void ToggleSound();
+    void ToggleVibrate();
+    void DrawAccountNickField(float c);
+
+    // A scratch text reused every pass (each slot keeps its capacity), for captions built from
+    // parts; slots 0..7.
+    std::string& Scratch(size_t slot);
+
+    static bool Blank(std::string_view s);
+    static std::string_view Trimmed(std::string_view s);
+
+    FrontEndHost& host_;
+    Gui* gui_ = nullptr;  // during a pass
+    ScreenKeyboard* nameKeyboard_ = nullptr;  // open while the editor types on a phone
+    MatchResults results_;
+    bool signInAsked_ = false;  // "ZALOGUJ PRZEZ GOOGLE" was pressed: its notice shows
+    FrontEndElements elements_;
+    std::array<std::string, 8> scratch_;
+};
+
+}  // namespace vex

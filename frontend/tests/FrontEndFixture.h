@@ -1,0 +1,113 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gui/Gui.h"
+#include "engine/input/ScreenKeyboard.h"
+#include "engine/settings/Settings.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/FrontEndHost.h"
+
+namespace vex::test {
+
+// A phone keyboard the test types on: it opens with what the editor hands it and reports the
+// state the test sets.
+class FakeKeyboard : public ScreenKeyboard {
+public:
+    bool available = true;
+    std::string text;
+    std::string placeholder;
+    int maxLength = -1;
+    ScreenKeyboardState state = ScreenKeyboardState::Closed;
+    int opens = 0, closes = 0;
+
+    bool Available() const override { return available; }
+    bool Open(const std::string& t, const std::string& p, int max) override;
+    void Close() override;
+    ScreenKeyboardState State() const override { return state; }
+    const std::string& Text() const override { return text; }
+};
+
+class FakeAccount : public AccountView {
+public:
+    bool ready = true, busy = false, signedIn = false, needsNick = false;
+    std::string status, nick;
+
+    bool AccountReady() const override { return ready; }
+    bool Busy() const override { return busy; }
+    bool SignedIn() const override { return signedIn; }
+    const std::string& Status() const override { return status; }
+    bool NeedsNick() const override { return needsNick; }
+    const std::string& ProfileNick() const override { return nick; }
+};
+
+// The game as the front end sees it, writing down every call. Going home resets the front end
+// as the game does.
+class FakeHost : public FrontEndHost {
+public:
+    explicit FakeHost(const std::filesystem::path& settingsFile) : settings(settingsFile) {}
+
+    FrontEnd* front = nullptr;
+    std::vector<std::string> calls;
+    Settings settings;
+    FakeAccount account;
+    FakeKeyboard keyboard;
+    bool sound = true;
+    std::string music = "Muzyka: 70%";
+    bool touch = false;
+    bool mobile = false;
+
+    void StartPractice(int bots) override { calls.push_back("StartPractice " + std::to_string(bots)); }
+    void ReturnToMobileMainMenu() override;
+    Settings* StoredSettings() override { return &settings; }
+    const AccountView& Account() const override { return account; }
+    bool SoundOn() const override { return sound; }
+    void SetSoundOn(bool on) override;
+    std::string MusicCaption() const override { return music; }
+    void CycleMusic() override { calls.push_back("CycleMusic"); }
+    bool TouchScheme() const override { return touch; }
+    bool MobilePlatform() const override { return mobile; }
+    std::string Version() const override { return "0.1.0"; }
+    ScreenKeyboard* NameKeyboard() override { return &keyboard; }
+};
+
+// A front end on a fake host with its own settings file, drawn into a CPU-only GUI of
+// 1280 x 720 (menu space 960 units wide at 4/3 pixels per unit) unless a test says otherwise.
+class FrontEndTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<FrontEnd> front;
+    Gui gui;
+    float screenWidth = 1280, screenHeight = 720;
+    double now = 10;  // real seconds, the GUI's clock
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static GuiInput NoPointer();
+    // One GUI pass (the pointer in GUI pixels, y down).
+    void Frame(GuiInput input = NoPointer());
+    // The element of the last pass with this id (a failure and null when there is none).
+    const FrontEndElement* Find(const std::string& id) const;
+    // The centre of an element's dumped screen rectangle (origin bottom-left) as a GUI pointer.
+    Vec2 PointerAt(const FrontEndElement& e) const;
+    // Draws a pass, then presses and releases at the centre of the element's dumped rectangle;
+    // false when the page did not show it.
+    bool Click(const std::string& id);
+    // A pass that types text into the focused field.
+    void Type(const std::string& text);
+    void PressEscape();
+    // The settings as stored on disk.
+    Settings Stored() const { return Settings(host->settings.Path()); }
+    // Elements of a kind in the last pass.
+    int CountKind(const std::string& kind) const;
+    // Vertices of the last pass drawn in this colour inside an element's rectangle.
+    int VerticesOfColourIn(const FrontEndElement& e, const Color& colour) const;
+};
+
+}  // namespace vex::test
