@@ -23,7 +23,7 @@ std::function<void(bool)>& ClickSound() {
 // Cuts value from the end until value + "…" fits into width as measured by measure. The
 // candidate is built in one reused buffer: fitting runs for many labels every frame.
 template <class Measure>
-std::string Ellipsize(std::string_view value, float width, Measure&& measure) {
+std::string_view Ellipsize(std::string_view value, float width, Measure&& measure) {
     static thread_local std::string candidate;
     size_t length = value.size();
     for (;;) {
@@ -236,10 +236,17 @@ void VexMenuUi::Text(Gui& gui, const Rect& r, std::string_view value, int size, 
     gui.Label(r, value, s);
 }
 
-VexMenuUi::Fitted VexMenuUi::FitText(Gui& gui, float width, std::string_view value, int size, bool bold) {
+namespace {
+struct FitView {
+    int size = 0;
+    std::string_view text;
+};
+}  // namespace
+
+static FitView FitTextView(Gui& gui, float width, std::string_view value, int size, bool bold) {
     const float available = width - 4;
     auto measure = [&](int s, std::string_view text) {
-        GuiStyle style = Style(gui, "text", s);
+        GuiStyle style = VexMenuUi::Style(gui, "text", s);
         style.bold = bold;
         return gui.CalcSize(style, text).x;
     };
@@ -251,33 +258,43 @@ VexMenuUi::Fitted VexMenuUi::FitText(Gui& gui, float width, std::string_view val
         }
     }
     if (chosen == 0) chosen = std::min(size, 11);
-    Fitted out{chosen, std::string(value)};
+    FitView out{chosen, value};
     if (measure(chosen, value) > available)
         out.text = Ellipsize(value, available, [&](const std::string& t) { return measure(chosen, t); });
     return out;
 }
 
+VexMenuUi::Fitted VexMenuUi::FitText(Gui& gui, float width, std::string_view value, int size, bool bold) {
+    const FitView v = FitTextView(gui, width, value, size, bold);
+    return {v.size, std::string(v.text)};
+}
+
 void VexMenuUi::Fit(Gui& gui, const Rect& r, std::string_view value, int size, std::optional<Color> colour, bool bold,
                     TextAnchor align) {
-    const Fitted f = FitText(gui, r.width, value, size, bold);
+    const FitView f = FitTextView(gui, r.width, value, size, bold);
     Text(gui, r, f.text, f.size, colour, bold, align, false);
 }
 
-VexMenuUi::Fitted VexMenuUi::FitCaption(Gui& gui, float width, std::string_view caption, bool accent, int size) {
+static FitView FitCaptionView(Gui& gui, float width, std::string_view caption, bool accent, int size) {
     const char* kind = accent ? "primary" : "button";
-    auto measure = [&](int n, std::string_view text) { return gui.CalcSize(Style(gui, kind, n), text).x; };
+    auto measure = [&](int n, std::string_view text) { return gui.CalcSize(VexMenuUi::Style(gui, kind, n), text).x; };
     int n = size;
     while (n > std::min(size, 12) && measure(n, caption) > width) --n;
-    Fitted out{n, std::string(caption)};
+    FitView out{n, caption};
     if (measure(n, caption) > width)
         out.text = Ellipsize(caption, width, [&](const std::string& t) { return measure(n, t); });
     return out;
 }
 
+VexMenuUi::Fitted VexMenuUi::FitCaption(Gui& gui, float width, std::string_view caption, bool accent, int size) {
+    const FitView v = FitCaptionView(gui, width, caption, accent, size);
+    return {v.size, std::string(v.text)};
+}
+
 // ---- interactive widgets ---------------------------------------------------------------------
 
 bool VexMenuUi::Button(Gui& gui, const Rect& r, std::string_view text, bool accent, bool enabled, int size) {
-    const Fitted f = FitCaption(gui, r.width, text, accent, size);
+    const FitView f = FitCaptionView(gui, r.width, text, accent, size);
     const GuiStyle& style = Style(gui, accent ? "primary" : "button", f.size);
     const bool wasEnabled = gui.Enabled();
     gui.SetEnabled(enabled && wasEnabled);

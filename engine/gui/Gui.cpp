@@ -95,10 +95,13 @@ void Gui::BeginFrame(const GuiInput& input, float screenWidth, float screenHeigh
     clipStack_.clear();
     scrollStack_.clear();
     UpdateMatrix();
-    idUses_.clear();
+    // The tables of control ids and names keep their entries from frame to frame (stamped with
+    // the frame that used them), so a steady screen inserts nothing; controls that move make new
+    // ids, so the tables are emptied once they grow past what any one screen holds.
+    if (idUses_.size() > 4096) idUses_.clear();
     activeSeen_ = false;
     focusSeen_ = false;
-    namedThisFrame_.clear();
+    if (namedThisFrame_.size() > 256) namedThisFrame_.clear();
     fieldOrder_.clear();
     nextName_.clear();
     tabPressed_ = false;
@@ -128,8 +131,8 @@ void Gui::EndFrame() {
         const size_t next = it == fieldOrder_.end() ? 0 : (size_t(it - fieldOrder_.begin()) + 1) % fieldOrder_.size();
         focusId_ = fieldOrder_[next];
         focusName_.clear();
-        for (const auto& [name, id] : namedThisFrame_) {
-            if (id == focusId_) focusName_ = name;
+        for (const auto& [name, named] : namedThisFrame_) {
+            if (named.frame == frame_ && named.id == focusId_) focusName_ = name;
         }
         cursor_ = std::string::npos;
         fieldScroll_ = 0;
@@ -200,11 +203,15 @@ uint64_t Gui::ControlId(Kind kind, const Rect& rect) {
     }
     // Two controls of one kind on one rectangle (a picture under an invisible button) differ
     // by their order.
-    const int use = idUses_[base]++;
+    IdUse& u = idUses_[base];
+    if (u.frame != frame_) u = {frame_, 0};
+    const int use = u.count++;
     uint64_t id = use ? Mix(base, static_cast<uint64_t>(use)) : base;
     if (id == 0) id = 1;
     if (!name.empty()) {
-        namedThisFrame_[name] = id;
+        auto named = namedThisFrame_.find(name);
+        if (named == namedThisFrame_.end()) named = namedThisFrame_.emplace(name, Named{}).first;
+        named->second = {frame_, id};
         if (name == pendingFocus_) {
             focusId_ = id;
             focusName_ = name;
@@ -228,8 +235,8 @@ void Gui::FocusControl(std::string_view name) {
         return;
     }
     const std::string key(name);
-    if (auto it = namedThisFrame_.find(key); it != namedThisFrame_.end()) {
-        focusId_ = it->second;
+    if (auto it = namedThisFrame_.find(key); it != namedThisFrame_.end() && it->second.frame == frame_) {
+        focusId_ = it->second.id;
         focusName_ = key;
         focusSeen_ = true;
         cursor_ = std::string::npos;

@@ -245,7 +245,9 @@ private:
     std::vector<ClipFrame> clipStack_;
     std::vector<ScrollFrame> scrollStack_;
 
-    std::unordered_map<uint64_t, int> idUses_;
+    // Uses of one control id in the frame `frame` (a stale frame counts as none).
+    struct IdUse { uint64_t frame = 0; int count = 0; };
+    std::unordered_map<uint64_t, IdUse> idUses_;
     uint64_t activeId_ = 0;
     bool activeSeen_ = false;
     uint64_t focusId_ = 0;
@@ -255,7 +257,9 @@ private:
     uint64_t pendingFocusFrame_ = 0;
     uint64_t frame_ = 0;
     std::string nextName_;
-    std::unordered_map<std::string, uint64_t> namedThisFrame_;
+    // The control a name was given to in the frame `frame`.
+    struct Named { uint64_t frame = 0; uint64_t id = 0; };
+    std::unordered_map<std::string, Named> namedThisFrame_;
     std::vector<uint64_t> fieldOrder_;
     bool tabPressed_ = false;
     bool focusKeptByPress_ = false;

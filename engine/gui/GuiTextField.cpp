@@ -45,7 +45,7 @@ std::string Gui::TextField(const Rect& rect, std::string_view text, int maxLengt
             focusId_ = id;
             focusName_.clear();
             for (const auto& [name, named] : namedThisFrame_) {
-                if (named == id) focusName_ = name;
+                if (named.frame == frame_ && named.id == id) focusName_ = name;
             }
             fieldScroll_ = 0;
         }

@@ -17,7 +17,7 @@ float MeasureLine(const TextFont& f, std::string_view line) {
 TextSize MeasureText(const TextFont& f, std::string_view text) { return MeasureWrapped(f, text, 0); }
 
 TextSize MeasureWrapped(const TextFont& f, std::string_view text, float maxWidth) {
-    std::vector<TextLine> lines;
+    static thread_local std::vector<TextLine> lines;
     LayoutLines(f, text, maxWidth, lines);
     TextSize size;
     for (const TextLine& line : lines) size.width = std::max(size.width, line.width);

@@ -142,6 +142,7 @@ TEST_P(HudPixels, BadgesStatusSkillBarDefencePanelAndCaptureBarShowWhereTheDumpS
     s += Press(touch, 16, tx, ty) + Press(touch, 22, tx, ty);
     s += touch ? Press(touch, 30, scan.x + scan.width / 2, scan.y + scan.height / 2) : "frame 30 key press 1\n";
     s += "frame 33 shot " + Path("armed.png") + "\ndump " + Path("armed.json") + "\n";
+    s += "frame 34 skip 466\n";  // the capture hold goes by undrawn
     s += "frame 500 shot " + Path("hold.png") + "\ndump " + Path("hold.json") + "\nquit\n";
     ASSERT_EQ(Run(s, touch), 0) << s;
 

@@ -160,9 +160,12 @@ TEST_P(OrderFlow, HalfThenRestTakesTheNeutralPlanetAfterItsHold) {
     s += touch ? press(30, skillX, skillY) : "frame 30 key press 1\n";
     s += press(34, sx, sy) + "frame 36 dump " + run.Path("placed.json") + "\n";
     s += press(38, sx, sy) + "frame 40 dump " + run.Path("scanned.json") + "\n";
+    // The flight and the capture hold go by undrawn: only the frames looked at are drawn.
+    s += "frame 41 skip 309\n";
     for (int f = 350; f <= 650; f += 50) {
         s += "frame " + std::to_string(f) + " dump " + run.Path("t" + std::to_string(f) + ".json") + "\n";
         if (f == 500) s += "shot " + run.Path("hold.png") + "\n";
+        s += "frame " + std::to_string(f + 1) + " skip 49\n";
     }
     s += "frame 700 dump " + run.Path("end.json") + "\nshot " + run.Path("end.png") + "\nquit\n";
     ASSERT_EQ(run.Run(s, extra), 0) << s;
