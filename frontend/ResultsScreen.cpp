@@ -27,7 +27,7 @@ void FrontEnd::DrawMenuResults(float w) {
 
     std::string_view title = r.title;
     if (title.empty()) title = r.victory ? MatchTexts::Victory : MatchTexts::Defeat;
-    NoteText("title", {28, 115, w - 56, 45}, title, 28, r.victory ? VexMenuUi::Gold : VexMenuUi::Red, true,
+    NoteText("outcome", {28, 115, w - 56, 45}, title, 28, r.victory ? VexMenuUi::Gold : VexMenuUi::Red, true,
              TextAnchor::MiddleLeft, false, r.victory);
 
     if (menuResultsTable) {

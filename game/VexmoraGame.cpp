@@ -240,7 +240,10 @@ void VexmoraGame::OnGui() {
         if (GuiAppLayer* layer = GuiAppLayer::Current()) intro_.DrawKeldaIntro(layer->GetGui(), RealNow());
         return;
     }
-    if (frontEnd_->DrawFrontEnd()) return;  // with the results open the match HUD steps aside
+    if (frontEnd_->DrawFrontEnd()) {  // with the results open the match HUD steps aside
+        if (session_) session_->Hud().StepAside();
+        return;
+    }
     if (session_) session_->Gui();
 }
 
@@ -274,6 +277,7 @@ std::string VexmoraGame::DumpJson() const {
     }
     w.EndObject();
     w.Field("mobileControls", options.mobileControls);
+    w.Field("listenerVolume", GameAudio::Device().ListenerVolume());  // the sound switch: 1 on, 0 silent
     if (sound_) sound_->Dump(w);  // "sound": what was heard
     w.EndObject();
     return out;

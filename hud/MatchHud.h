@@ -90,6 +90,9 @@ public:
     // and the cannon target marker. Draw() uses the app's GUI layer.
     void Draw();
     void Draw(Gui& gui);
+    // A screen in front of the match (the results) takes the frame: the HUD draws nothing and
+    // reports nothing drawn.
+    void StepAside() { elements_.clear(); }
     // Without a running app (tests, tools) the HUD lays out for this screen and safe area
     // (an empty safe area is the whole screen).
     void SetScreen(float width, float height, Rect safe = {});

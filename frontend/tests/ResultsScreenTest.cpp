@@ -43,7 +43,7 @@ TEST_F(ResultsScreen, TitleIsGoldForAVictoryAndRedForADefeat) {
         Frame();
         const FrontEndElement* title = nullptr;
         for (size_t i = 0; i < front->Elements().Count(); ++i)
-            if (std::string_view(front->Elements()[i].kind) == "title" && front->Elements()[i].rect.y > 100)
+            if (std::string_view(front->Elements()[i].kind) == "outcome")
                 title = &front->Elements()[i];
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text, victory ? "ZWYCIĘSTWO" : "PRZEGRANA");

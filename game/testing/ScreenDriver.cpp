@@ -47,11 +47,25 @@ bool ScreenDriver::Press(const std::string& id) {
         ADD_FAILURE() << "no '" << id << "' on screen at frame " << frame_;
         return false;
     }
-    const double x = double((*e)["x"]) + double((*e)["width"]) / 2;
-    const double y = double((*e)["y"]) + double((*e)["height"]) / 2;
+    PressAt(double((*e)["x"]) + double((*e)["width"]) / 2, double((*e)["y"]) + double((*e)["height"]) / 2);
+    return true;
+}
+
+void ScreenDriver::PressAt(double x, double y) {
     script_ += touch_ ? TapAt(frame_, 0, x, y) : ClickAt(frame_, x, y);
     frame_ += 2;
-    return true;
+}
+
+bool ScreenDriver::PressPlanet(int64_t id) {
+    simdjson::dom::array planets;
+    if (looked_ && !last_["screenPlanets"].get_array().get(planets))
+        for (simdjson::dom::element p : planets)
+            if (int64_t(p["id"]) == id) {
+                PressAt(double(p["x"]), double(p["y"]));
+                return true;
+            }
+    ADD_FAILURE() << "planet " << id << " is not on screen at frame " << frame_;
+    return false;
 }
 
 void ScreenDriver::Key(const std::string& name) {

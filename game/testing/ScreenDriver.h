@@ -26,6 +26,10 @@ public:
     std::optional<simdjson::dom::element> Find(const std::string& id) const;
     // Clicks (mouse) or taps (touch scheme) the element's middle; false when it is not there.
     bool Press(const std::string& id);
+    // A click or tap at a screen point (pixels, origin bottom-left).
+    void PressAt(double x, double y);
+    // A click or tap on a planet where the last look saw it; false when it was not on screen.
+    bool PressPlanet(int64_t id);
     void Key(const std::string& name);
     void Text(const std::string& text);
     // Frames that run their updates but are not drawn.
