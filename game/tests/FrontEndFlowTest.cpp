@@ -47,6 +47,16 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// The mean colour of the shot inside a dumped element's rectangle.
+Color MeanIn(const std::string& png, const element& e) {
+    Image shot;
+    std::string error;
+    EXPECT_TRUE(LoadImageFile(png, shot, &error)) << error;
+    const double x = double(e["x"]), y = double(e["y"]), w = double(e["width"]), h = double(e["height"]);
+    return test::MeanColor(shot, x + w / 2, y + h / 2, std::min(w, h) * 0.3);
+}
+bool Golden(const Color& c) { return c.r > 0.5f && c.r > c.b * 1.6f && c.g > c.b * 1.2f; }
+
 class FrontEndFlow : public ::testing::TestWithParam<bool> {
 protected:
     bool touch = GetParam();
@@ -67,13 +77,26 @@ protected:
 };
 
 TEST_P(FrontEndFlow, SplashHomeOverlaysSettingsAPracticeMatchAndBackHomeClean) {
-    element app = screen.Look(10);
+    element app = screen.LookAndShoot(run.Path("splash.png"), 60);
     EXPECT_TRUE(bool(app["splash"]["active"].get_bool()));
+    {
+        // The wolf's head stands lit in the middle of the dark splash.
+        Image shot;
+        std::string error;
+        ASSERT_TRUE(LoadImageFile(run.Path("splash.png"), shot, &error)) << error;
+        const Color middle = test::MeanColor(shot, kWidth / 2.0, kHeight * 0.55, 120);
+        const Color corner = test::MeanColor(shot, 40, 40, 30);
+        EXPECT_GT(middle.r + middle.g + middle.b, 3 * (corner.r + corner.g + corner.b));
+        EXPECT_NEAR(corner.r, 0.051f, 0.02f) << "the splash's own near-black";
+    }
     EXPECT_TRUE(bool(app["splash"]["art"].get_bool())) << "the build paints the splash art";
     EXPECT_EQ(app["frontEnd"]["elements"].get_array().size(), 0u) << "the splash is all there is";
     screen.PressAt(kWidth * 0.77, kHeight * 0.3);  // where "DO BITWY" will be: nothing may react
-    app = Home();
+    screen.Skip(kSplashFrames);
+    app = screen.LookAndShoot(run.Path("home.png"));
     EXPECT_FALSE(bool(app["splash"]["active"].get_bool()));
+    EXPECT_TRUE(Golden(MeanIn(run.Path("home.png"), Element("battle")))) << "\"DO BITWY\" is the gold accent";
+    EXPECT_FALSE(Golden(MeanIn(run.Path("home.png"), Element("mode"))));
     ASSERT_TRUE(Flag(app["frontEnd"], "mainMenu"));
     EXPECT_EQ(Int(app["frontEnd"], "homeOverlay"), 0) << "a click during the splash reached the home screen";
     const std::string clean = CleanState(app);
@@ -117,9 +140,13 @@ TEST_P(FrontEndFlow, SplashHomeOverlaysSettingsAPracticeMatchAndBackHomeClean) {
     app = screen.LookAndShoot(run.Path("setup.png"));
     EXPECT_TRUE(Flag(app["frontEnd"], "lobbyOpen"));
     EXPECT_TRUE(Flag(app["frontEnd"], "menuLocalSetup"));
+    EXPECT_TRUE(Golden(MeanIn(run.Path("setup.png"), Element("practiceBots3")))) << "three bots are chosen at first";
+    EXPECT_FALSE(Golden(MeanIn(run.Path("setup.png"), Element("practiceBots2"))));
     ASSERT_TRUE(screen.Press("practiceBots2"));
-    app = screen.Look();
+    app = screen.LookAndShoot(run.Path("setup2.png"));
     EXPECT_EQ(Int(app["frontEnd"], "botCount"), 2);
+    EXPECT_TRUE(Golden(MeanIn(run.Path("setup2.png"), Element("practiceBots2"))));
+    EXPECT_TRUE(Golden(MeanIn(run.Path("setup2.png"), Element("startPractice"))));
     ASSERT_TRUE(screen.Press("startPractice"));
     app = screen.Look(20);
     ASSERT_FALSE(app["match"].error()) << "no match started";
