@@ -76,12 +76,13 @@ void Halo(PortraitCanvas& canvas, const Sdf& sdf, float from, float reach, float
 
 // ---- the emblem: a banded blue giant in a tilted gold ring -------------------------------------
 
-constexpr vec2 kPlanet{448, 214};
-constexpr float kPlanetRadius = 110;
-constexpr vec2 kRingRadii{252, 58};
+constexpr vec2 kPlanet{448, 236};
+constexpr float kPlanetRadius = 114;
+constexpr vec2 kRingRadii{258, 60};
 constexpr float kRingTilt = 0.26f;
 constexpr float kRingHalfWidth = 15;
 constexpr float kInkWidth = 9;
+constexpr float kRingInk = 7;
 
 // A point in the ring's own frame: x along its long axis, y across it (positive in front).
 vec2 RingFrame(vec2 p) {
@@ -97,7 +98,7 @@ float Planet(vec2 p) { return S::Circle(p, kPlanet, kPlanetRadius); }
 vec4 RingPaint(vec2 p, float d) {
     // Across the ring: a bright outer band and a paler inner one split by a dark division.
     const float across = RingCurve(p) / kRingHalfWidth;  // -1 inner edge .. 1 outer edge
-    const float t = std::clamp(0.5f + RingFrame(p).y / (2.6f * kRingRadii.y), 0.0f, 1.0f);
+    const float t = std::clamp(0.45f - 0.4f * across + RingFrame(p).y / (4 * kRingRadii.y), 0.0f, 1.0f);
     vec4 c = TwoToneGold(t);
     if (across > -0.05f && across < 0.2f) c = Mix(c, kBurnt, 0.8f);
     return Bevelled(c, d, Gradient(Ring, p), 5);
@@ -119,11 +120,11 @@ vec4 PlanetPaint(vec2 p, float d) {
 }
 
 void PaintEmblem(PortraitCanvas& canvas) {
-    Inked(canvas, Ring, kInkWidth * 0.8f, RingPaint);
+    Inked(canvas, Ring, kRingInk, RingPaint);
     Inked(canvas, Planet, kInkWidth, PlanetPaint);
     // The near half of the ring passes in front of the globe, hiding its outline too.
     const auto front = [](vec2 p) {
-        return S::Intersect(Ring(p), S::Intersect(-RingFrame(p).y, Planet(p) - kInkWidth));
+        return S::Intersect(Ring(p) - kRingInk, S::Intersect(-RingFrame(p).y, Planet(p) - kInkWidth - 3));
     };
     canvas.Fill(front, [](vec2 p) {
         const float d = Ring(p);
@@ -137,7 +138,7 @@ struct Sparkle {
     vec2 centre;
     float radius;
 };
-const Sparkle kSparkles[] = {{{706, 84}, 44}, {{196, 118}, 22}, {{760, 214}, 13}};
+const Sparkle kSparkles[] = {{{712, 92}, 46}, {{206, 96}, 22}, {{770, 232}, 13}};
 
 float SparkleShape(vec2 p, const Sparkle& s) {
     // Four long points and four short ones between them.
@@ -181,7 +182,7 @@ vec4 WordPaint(vec2 p, float d) {
 Image PaintImage() {
     PortraitCanvas canvas(kWidth, kHeight);
     const auto everything = [](vec2 p) {
-        return S::Union(WordShape(p), S::Union(Ring(p) + kInkWidth * 0.2f, S::Union(Planet(p), Sparkles(p))));
+        return S::Union(WordShape(p), S::Union(Ring(p) + kInkWidth - kRingInk, S::Union(Planet(p), Sparkles(p))));
     };
     Halo(canvas, everything, kInkWidth - 1, 18, 0.55f);
     PaintEmblem(canvas);
