@@ -108,8 +108,14 @@ TEST_P(FrontEndFlow, SplashHomeOverlaysSettingsAPracticeMatchAndBackHomeClean) {
     } overlays[] = {{"account", 1}, {"mode", 2}, {"training", 3}, {"settings", 4}};
     for (const auto& o : overlays) {
         ASSERT_TRUE(screen.Press(o.button));
-        app = screen.Look();
+        const std::string shot = run.Path(std::string("overlay-") + o.button + ".png");
+        app = screen.LookAndShoot(shot);
         EXPECT_EQ(Int(app["frontEnd"], "homeOverlay"), o.overlay) << o.button;
+        // The overlay covers the home screen: its "WRÓĆ" shows where the dump says, the battle
+        // button is gone.
+        const Color back = MeanIn(shot, Element("overlayBack"));
+        EXPECT_GT(back.r + back.g + back.b, 0.25f) << o.button;
+        EXPECT_FALSE(screen.Find("battle").has_value()) << o.button;
         ASSERT_TRUE(screen.Press("overlayBack"));
         app = screen.Look();
         EXPECT_EQ(Int(app["frontEnd"], "homeOverlay"), 0) << o.button;
