@@ -3,7 +3,7 @@
 
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiRendererGL.h"
-#include "engine/gui/tests/GlTestContext.h"
+#include "engine/gl/tests/GlTestContext.h"
 
 namespace vex::test {
 

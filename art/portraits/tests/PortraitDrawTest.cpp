@@ -10,7 +10,7 @@
 #include "art/portraits/VexCollectionFrames.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiRendererGL.h"
-#include "engine/gui/tests/GlTestContext.h"
+#include "engine/gl/tests/GlTestContext.h"
 #include "ui/VexMenuUi.h"
 
 namespace vex {
