@@ -16,12 +16,7 @@ namespace {
 using glm::vec2;
 using glm::vec3;
 
-// The sky is worked in units of the picture's height, x across 0..16/9, y downwards 0..1.
-constexpr float kAspect = float(kWidth) / float(kHeight);
-
-// Gas and dust are soft: they are painted at half size and enlarged smoothly, the stars at full
-// size on top.
-constexpr int kCloudScale = 2;
+// The sky is worked in units of the picture's height: x across 0..16/9, y downwards 0..1.
 
 constexpr vec2 kCore{1.04f, 0.44f};
 constexpr float kTilt = -0.42f;      // the disc's long axis, radians from the horizontal
@@ -61,9 +56,9 @@ Disc DiscAt(vec2 p) {
 }
 
 struct Galaxy {
-    float arms;   // light of the spiral arms, 0..1
+    float arms;   // light of the spiral arms
     float dust;   // how much of it the dust lanes swallow, 0..1
-    float core;   // the warm bulge, 0..1
+    float core;   // the warm bulge, 1 at the centre
     float haze;   // the disc's diffuse glow between the arms
     float knots;  // warm star-forming clumps along the arms
     float violet; // the arms' tint: 0 blue .. 1 violet
@@ -80,11 +75,11 @@ Galaxy GalaxyAt(vec2 p) {
     // Arms are clumps of star clouds, not smooth ribbons.
     const float grain = 0.5f + 0.5f * Fbm(p * 15.0f + vec2(1.3f, 7.9f), 3);
     g.arms = std::pow(wave, 1.8f) * envelope * (0.25f + 1.3f * clouds * clouds) * (0.45f + 1.1f * grain) *
-             Smooth(0.0f, 0.07f, d.radius);
+             Smooth(0.02f, 0.14f, d.radius);
     // Lanes of dust trail just inside each arm.
     const float lane = std::pow(0.5f + 0.5f * std::cos(2 * phase - 0.85f), 7.0f);
     g.dust = std::clamp(lane * (0.6f + 0.8f * clouds) * Smooth(0.03f, 0.12f, d.radius) * Smooth(0.95f, 0.35f, d.radius), 0.0f, 1.0f);
-    g.core = std::exp(-std::pow(d.radius / 0.06f, 2.0f)) + 0.35f * std::exp(-d.radius / 0.05f);
+    g.core = 0.6f * std::exp(-std::pow(d.radius / 0.04f, 2.0f)) + 0.4f * std::exp(-d.radius / 0.08f);
     g.haze = envelope * (0.6f + 0.4f * warp);
     g.knots = Smooth(0.45f, 0.75f, clouds) * Smooth(0.66f, 0.86f, grain) * std::pow(wave, 3.0f) *
               Smooth(0.1f, 0.25f, d.radius) * envelope;
@@ -100,11 +95,13 @@ vec3 Drift(vec2 p) {
     const float gas = Smooth(0.05f, 0.85f, 0.5f + 0.5f * Fbm(p * 1.6f + vec2(21.5f, 3.2f), 6));
     const float tint = 0.5f + 0.5f * Fbm(p * 1.1f + vec2(2.2f, 13.4f), 3);
     const vec3 colour = glm::mix(vec3(0.10f, 0.16f, 0.42f), vec3(0.30f, 0.14f, 0.42f), tint);
-    return colour * gas * (0.12f + 0.5f * band) * 0.55f;
+    // Here and there the gas is laced with warm dust.
+    const float dust = Smooth(0.25f, 0.75f, Fbm(p * 3.1f + vec2(6.6f, 0.4f), 5)) * gas * band;
+    return colour * gas * (0.12f + 0.5f * band) * 0.55f + vec3(0.36f, 0.2f, 0.11f) * dust * 0.3f;
 }
 
 vec3 Sky(vec2 p) {
-    // Deep navy above fading to near black below, lifted a little around the galaxy.
+    // Deep navy above fading to near black below.
     vec3 c = glm::mix(vec3(0.024f, 0.032f, 0.092f), vec3(0.006f, 0.008f, 0.028f), Smooth(0.0f, 1.0f, p.y));
     c += Drift(p);
     const Galaxy g = GalaxyAt(p);
@@ -114,7 +111,7 @@ vec3 Sky(vec2 p) {
     light *= 1 - 0.8f * g.dust;
     // Lit dust: a warm brown tinge where the lanes cross the glow.
     light += vec3(0.30f, 0.16f, 0.08f) * g.dust * g.haze * 0.4f;
-    light += vec3(1.0f, 0.80f, 0.56f) * 0.22f * g.core;
+    light += vec3(1.0f, 0.7f, 0.4f) * 0.3f * g.core;
     return c + light;
 }
 
@@ -134,48 +131,58 @@ vec3 StarColour(double t) {
     return glm::mix(vec3(1.0f), vec3(1.0f, 0.84f, 0.62f), float(t * 2 - 1));
 }
 
+// The kinds of stars, from the faint dust to the few that glint; inGalaxy is the share that
+// crowds towards the disc, the rest are scattered evenly.
+struct StarKind {
+    int count;
+    float sigmaLo, sigmaHi;  // pixels
+    float peakLo, peakHi;
+    bool spikes;
+    float inGalaxy;
+};
+constexpr StarKind kStarKinds[] = {
+    {1500, 0.42f, 0.55f, 0.12f, 0.5f, false, 0.5f},  // a dust of faint points
+    {170, 0.6f, 0.8f, 0.35f, 0.8f, false, 0.3f},     // clear small stars
+    {28, 0.85f, 1.1f, 0.7f, 1.0f, false, 0.2f},      // bright ones
+    {6, 1.0f, 1.2f, 0.9f, 1.0f, true, 0.0f},         // a few with a glint
+};
+
 std::vector<Star> Stars() {
     Random rng(0x56E8D6A1A7ull);
     std::vector<Star> stars;
-    const auto place = [&](int count, float sigmaLo, float sigmaHi, float peakLo, float peakHi, bool spikes, float inGalaxy) {
-        for (int placed = 0; placed < count;) {
+    for (const StarKind& kind : kStarKinds)
+        for (int placed = 0; placed < kind.count;) {
             const vec2 pos{float(rng.NextDouble() * kWidth), float(rng.NextDouble() * kHeight)};
-            // Some stars crowd towards the disc, the rest are scattered evenly.
-            if (rng.NextDouble() < inGalaxy) {
+            if (rng.NextDouble() < kind.inGalaxy) {
                 const Disc d = DiscAt(pos / float(kHeight));
                 if (rng.NextDouble() > std::exp(-d.radius / 0.22f)) continue;
             }
             Star s;
             s.pos = pos;
-            s.sigma = sigmaLo + float(rng.NextDouble()) * (sigmaHi - sigmaLo);
-            s.peak = peakLo + float(rng.NextDouble()) * (peakHi - peakLo);
+            s.sigma = kind.sigmaLo + float(rng.NextDouble()) * (kind.sigmaHi - kind.sigmaLo);
+            s.peak = kind.peakLo + float(rng.NextDouble()) * (kind.peakHi - kind.peakLo);
             s.colour = StarColour(rng.NextDouble());
-            s.spikes = spikes;
+            s.spikes = kind.spikes;
             stars.push_back(s);
             ++placed;
         }
-    };
-    place(4600, 0.45f, 0.6f, 0.12f, 0.5f, false, 0.5f);  // dust of faint points
-    place(420, 0.7f, 0.95f, 0.35f, 0.8f, false, 0.3f);    // clear small stars
-    place(60, 1.0f, 1.3f, 0.7f, 1.0f, false, 0.2f);       // bright ones
-    place(9, 1.2f, 1.5f, 0.9f, 1.0f, true, 0.0f);         // a few with a glint
     return stars;
 }
 
 void Splat(std::vector<vec3>& pixels, const Star& s) {
-    const float reach = s.spikes ? 22.0f : std::ceil(3.5f * s.sigma + (s.sigma > 0.9f ? 4 : 0));
+    const float reach = s.spikes ? 14.0f : std::ceil(3.5f * s.sigma + (s.sigma > 0.8f ? 4 : 0));
     const int x0 = std::max(0, int(s.pos.x - reach)), x1 = std::min(kWidth - 1, int(s.pos.x + reach));
     const int y0 = std::max(0, int(s.pos.y - reach)), y1 = std::min(kHeight - 1, int(s.pos.y + reach));
-    const float halo = s.sigma > 0.9f ? 0.07f : 0;
+    const float halo = s.sigma > 0.8f ? 0.07f : 0;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const vec2 d = vec2(float(x) + 0.5f, float(y) + 0.5f) - s.pos;
             const float r2 = glm::dot(d, d);
-            float v = std::exp(-r2 / (2 * s.sigma * s.sigma)) + halo * std::exp(-r2 / 18);
+            float v = std::exp(-r2 / (2 * s.sigma * s.sigma)) + halo * std::exp(-r2 / 8);
             if (s.spikes) {
                 const vec2 a = glm::abs(d);
-                v += 0.45f * std::exp(-a.x / 6) * std::exp(-a.y * a.y / 0.5f);
-                v += 0.45f * std::exp(-a.y / 6) * std::exp(-a.x * a.x / 0.5f);
+                v += 0.45f * std::exp(-a.x / 3.5f) * std::exp(-a.y * a.y / 0.4f);
+                v += 0.45f * std::exp(-a.y / 3.5f) * std::exp(-a.x * a.x / 0.4f);
             }
             pixels[size_t(y) * kWidth + size_t(x)] += s.colour * s.peak * v;
         }
@@ -183,34 +190,18 @@ void Splat(std::vector<vec3>& pixels, const Star& s) {
 
 // ---- assembling ----------------------------------------------------------------------------------
 
-std::vector<vec3> Clouds() {
-    constexpr int w = kWidth / kCloudScale, h = kHeight / kCloudScale;
-    std::vector<vec3> small(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            small[size_t(y) * w + size_t(x)] = Sky(vec2(float(x) + 0.5f, float(y) + 0.5f) / float(h));
-    // Enlarge bilinearly, sampling between the small pixels' centres.
-    std::vector<vec3> full(size_t(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        const float sy = std::clamp((float(y) + 0.5f) / kCloudScale - 0.5f, 0.0f, float(h - 1));
-        const int iy = std::min(int(sy), h - 2);
-        const float fy = sy - float(iy);
-        for (int x = 0; x < kWidth; ++x) {
-            const float sx = std::clamp((float(x) + 0.5f) / kCloudScale - 0.5f, 0.0f, float(w - 1));
-            const int ix = std::min(int(sx), w - 2);
-            const float fx = sx - float(ix);
-            const vec3* row = &small[size_t(iy) * w + size_t(ix)];
-            const vec3 top = glm::mix(row[0], row[1], fx), bottom = glm::mix(row[w], row[w + 1], fx);
-            full[size_t(y) * kWidth + size_t(x)] = glm::mix(top, bottom, fy);
-        }
-    }
-    return full;
+std::vector<vec3> SkyPixels() {
+    std::vector<vec3> pixels(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels[size_t(y) * kWidth + size_t(x)] = Sky(vec2(float(x) + 0.5f, float(y) + 0.5f) / float(kHeight));
+    return pixels;
 }
 
 }  // namespace
 
 Image PaintImage() {
-    std::vector<vec3> pixels = Clouds();
+    std::vector<vec3> pixels = SkyPixels();
     for (const Star& s : Stars()) Splat(pixels, s);
 
     Image image;

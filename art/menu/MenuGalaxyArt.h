@@ -8,8 +8,10 @@ namespace vex {
 // nebula drifting across the sky, and seeded stars of a few sizes. Kept dark everywhere, since
 // gold titles and pale captions are read straight over it.
 namespace MenuGalaxyArt {
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+// 16:9, as large as the menus take a picture (1024 on a side); the menus stretch it over the
+// screen, which the soft gas does not mind.
+constexpr int kWidth = 1024;
+constexpr int kHeight = 576;
 
 // The picture, opaque, rows bottom-up as the image files are read.
 Image PaintImage();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "art/menu/Wordmark.h"
@@ -96,7 +97,7 @@ float Ring(vec2 p) { return std::fabs(RingCurve(p)) - kRingHalfWidth; }
 float Planet(vec2 p) { return S::Circle(p, kPlanet, kPlanetRadius); }
 
 vec4 RingPaint(vec2 p, float d) {
-    // Across the ring: a bright outer band and a paler inner one split by a dark division.
+    // Across the ring: a pale outer band and a deeper inner one, split by a dark division.
     const float across = RingCurve(p) / kRingHalfWidth;  // -1 inner edge .. 1 outer edge
     const float t = std::clamp(0.45f - 0.4f * across + RingFrame(p).y / (4 * kRingRadii.y), 0.0f, 1.0f);
     vec4 c = TwoToneGold(t);
@@ -140,20 +141,27 @@ struct Sparkle {
 };
 const Sparkle kSparkles[] = {{{712, 92}, 46}, {{206, 96}, 22}, {{770, 232}, 13}};
 
-float SparkleShape(vec2 p, const Sparkle& s) {
-    // Four long points and four short ones between them.
-    std::vector<vec2> points;
-    for (int i = 0; i < 8; ++i) {
-        const float angle = float(i) * 0.785398f;
-        const float r = i % 2 == 0 ? s.radius : s.radius * 0.2f;
-        points.push_back(s.centre + r * vec2(std::sin(angle), -std::cos(angle)));
-    }
-    return S::Polygon(p, points);
+// Each sparkle is four long points with four short ones between them.
+const std::vector<std::vector<vec2>>& SparkleOutlines() {
+    static const std::vector<std::vector<vec2>> outlines = [] {
+        std::vector<std::vector<vec2>> all;
+        for (const Sparkle& s : kSparkles) {
+            std::vector<vec2> points;
+            for (int i = 0; i < 8; ++i) {
+                const float angle = float(i) * 0.785398f;
+                const float r = i % 2 == 0 ? s.radius : s.radius * 0.2f;
+                points.push_back(s.centre + r * vec2(std::sin(angle), -std::cos(angle)));
+            }
+            all.push_back(std::move(points));
+        }
+        return all;
+    }();
+    return outlines;
 }
 
 float Sparkles(vec2 p) {
     float d = 1e9f;
-    for (const Sparkle& s : kSparkles) d = S::Union(d, SparkleShape(p, s));
+    for (const std::vector<vec2>& outline : SparkleOutlines()) d = S::Union(d, S::Polygon(p, outline));
     return d;
 }
 

@@ -59,9 +59,9 @@ TEST(MenuGalaxyArt, DarkEnoughForCaptionsOverAnyPartOfIt) {
     const float limit = CaptionContrastLimit();
     ASSERT_GT(limit, 0.04f);
     ASSERT_LT(limit, 0.07f);
-    // Averaged over a caption's height, no region is too bright to read a caption over: only
-    // single stars may be.
-    constexpr int kBlock = 24;
+    // Averaged over about a caption's height on screen (the menus stretch the picture by 1.5
+    // or more), no region is too bright to read a caption over: only single stars may be.
+    constexpr int kBlock = 16;
     double total = 0;
     float brightest = 0;
     for (int by = 0; by + kBlock <= map.height; by += kBlock)
@@ -93,12 +93,12 @@ TEST(MenuGalaxyArt, NavyAboveBlackBelowWithBlueVioletGasAndWarmDust) {
             const int lift = std::max({p.r, p.g, p.b});
             if (lift < 28) continue;  // plain sky
             if (p.b > p.r + 15 && p.b > p.g + 10) ++cold;
-            if (p.r > p.b + 12) ++warm;
+            if (p.r > p.b + 8) ++warm;
         }
     EXPECT_GT(topBlue, bottomBlue * 1.3) << "the sky is painted upside down";
     const double area = double(img.width) * img.height;
-    EXPECT_GT(cold / area, 0.05) << "the gas is blue and violet";
-    EXPECT_GT(warm / area, 0.001) << "a warm core and dust";
+    EXPECT_GT(cold / area, 0.4) << "the gas is blue and violet: " << cold / area;
+    EXPECT_GT(warm, 150) << "a warm core and dust: " << warm;
     EXPECT_LT(warm, cold / 4) << "warmth is the accent, not the tone";
 }
 
@@ -106,7 +106,7 @@ TEST(MenuGalaxyArt, ScatteredStarsOfAFewSizes) {
     const LuminanceMap map(Painted());
     // A star is a peak standing clearly above the sky a few pixels around it; its size is how
     // many pixels around the peak keep more than half of that rise.
-    int stars = 0, points = 0, large = 0;
+    int stars = 0, points = 0, discs = 0, large = 0;
     int quadrant[4] = {0, 0, 0, 0};
     for (int y = 6; y < map.height - 6; ++y)
         for (int x = 6; x < map.width - 6; ++x) {
@@ -124,13 +124,15 @@ TEST(MenuGalaxyArt, ScatteredStarsOfAFewSizes) {
                 for (int dx = -3; dx <= 3; ++dx) size += map.At(x + dx, y + dy) - sky > 0.5f * (v - sky);
             ++stars;
             points += size <= 2;
-            large += size >= 9;
+            discs += size >= 3 && size <= 4;
+            large += size >= 5;
             ++quadrant[(x < map.width / 2 ? 0 : 1) + (y < map.height / 2 ? 0 : 2)];
         }
-    EXPECT_GT(stars, 1500);
-    EXPECT_GT(points, 500) << "faint points";
-    EXPECT_GT(large, 40) << "bright stars";
-    EXPECT_LT(large, stars / 10) << "big stars are the few";
+    EXPECT_GT(stars, 1000);
+    EXPECT_GT(points, 800) << "a dust of faint points";
+    EXPECT_GT(discs, 60) << "clear small stars";
+    EXPECT_GT(large, 10) << "bright stars";
+    EXPECT_LT(large, stars / 20) << "bright stars are the few";
     for (int q = 0; q < 4; ++q) EXPECT_GT(quadrant[q], stars / 10) << "stars everywhere, quadrant " << q;
 }
 

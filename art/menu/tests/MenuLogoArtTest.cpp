@@ -46,7 +46,9 @@ TEST(MenuLogoArt, StandsOnNothingAndTouchesNoEdge) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const bool edge = x < kMargin || y < kMargin || x >= img.width - kMargin || y >= img.height - kMargin;
-            if (edge) ASSERT_EQ(Pixel(img, x, y).a, 0) << x << "," << y;
+            if (edge) {
+                ASSERT_EQ(Pixel(img, x, y).a, 0) << x << "," << y;
+            }
         }
     // Between the emblem and the word, away from both, the sky shows through.
     int clear = 0;
@@ -132,7 +134,9 @@ TEST(MenuLogoArt, LettersStayApartAtTheSmallestSize) {
     for (int i = 0; i < Wordmark::kLetters; ++i) {
         const float left = word.LetterLeft(i), right = left + word.LetterWidth(i);
         EXPECT_GT(brightest(left, right), 140) << "letter " << i << " fades out";
-        if (i + 1 < Wordmark::kLetters) EXPECT_LT(darkest(right, word.LetterLeft(i + 1)), 45) << "letters " << i << " and " << i + 1 << " run together";
+        if (i + 1 < Wordmark::kLetters) {
+            EXPECT_LT(darkest(right, word.LetterLeft(i + 1)), 45) << "letters " << i << " and " << i + 1 << " run together";
+        }
     }
 }
 
