@@ -197,12 +197,7 @@ Image PaintImage() {
     Inked(canvas, Sparkles, 5, SparklePaint);
     Inked(canvas, WordShape, kInkWidth, WordPaint);
 
-    Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.pixels.assign(size_t(kWidth) * size_t(kHeight), Color32{0, 0, 0, 0});
-    canvas.CopyInto(image, 0);
-    return image;
+    return canvas.ToImage();
 }
 
 }  // namespace vex::MenuLogoArt

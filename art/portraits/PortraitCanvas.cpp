@@ -45,6 +45,15 @@ void PortraitCanvas::Wash(const Paint& paint) {
     FillPattern([](glm::vec2) { return -1.0f; }, paint);
 }
 
+Image PortraitCanvas::ToImage() const {
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    image.pixels.assign(size_t(width_) * size_t(height_), Color32{0, 0, 0, 0});
+    CopyInto(image, 0);
+    return image;
+}
+
 void PortraitCanvas::CopyInto(Image& image, int x0) const {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {

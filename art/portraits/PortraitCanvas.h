@@ -39,6 +39,8 @@ public:
     glm::vec4 At(int x, int y) const { return pixels_[size_t(y) * size_t(width_) + size_t(x)]; }
     // Copies the canvas into an image at (x0, 0), flipping rows to the image's bottom-up order.
     void CopyInto(Image& image, int x0) const;
+    // The canvas alone as an image, transparent where nothing was painted.
+    Image ToImage() const;
 
 private:
     void Blend(int x, int y, float coverage, const Paint& paint);

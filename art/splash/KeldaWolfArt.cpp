@@ -143,12 +143,7 @@ void Paint(PortraitCanvas& canvas) {
 Image PaintImage() {
     PortraitCanvas canvas(kWidth, kHeight);
     Paint(canvas);
-    Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.pixels.assign(size_t(kWidth) * size_t(kHeight), Color32{0, 0, 0, 0});
-    canvas.CopyInto(image, 0);
-    return image;
+    return canvas.ToImage();
 }
 
 }  // namespace vex::KeldaWolfArt

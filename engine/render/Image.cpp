@@ -1,5 +1,8 @@
 #include "engine/render/Image.h"
 
+#include <filesystem>
+#include <system_error>
+
 // The stb implementations stay private to this file (static functions), so other pieces may
 // compile their own copies without clashing at link time.
 #define STB_IMAGE_STATIC
@@ -75,6 +78,17 @@ std::shared_ptr<Texture> TextureFromImage(const Image& image, std::string name) 
     t->SetPixels32(image.pixels);
     t->Apply();
     return t;
+}
+
+bool WritePngMakingFolder(const std::string& path, const Image& image, std::string* error) {
+    const std::filesystem::path file(path);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+        if (error) *error = "cannot create " + file.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    return WritePng(path, image, error);
 }
 
 }  // namespace vex

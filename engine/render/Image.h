@@ -21,6 +21,8 @@ bool LoadImageFile(const std::string& path, Image& out, std::string* error = nul
 bool DecodeImage(const unsigned char* data, size_t size, Image& out, std::string* error = nullptr);
 // Writes a PNG (rows bottom-up in memory, top row first in the file).
 bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
+// The same, making the file's folder first: the build's asset painters write into fresh trees.
+bool WritePngMakingFolder(const std::string& path, const Image& image, std::string* error = nullptr);
 // A texture holding the image (not yet uploaded).
 std::shared_ptr<Texture> TextureFromImage(const Image& image, std::string name);
 
