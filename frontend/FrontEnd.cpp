@@ -44,12 +44,15 @@ bool FrontEnd::DrawFrontEnd(Gui& gui) {
     elements_.Clear();
     if (!Showing()) return false;
     gui_ = &gui;
+    lastTime_ = gui.Input().time;
     // The home screen keeps the galaxy bright; every other page dims it.
-    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !commanderChoice;
+    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing && !commanderChoice;
     const float w = VexMenuUi::Begin(gui, home);
     elements_.BeginPass(VexMenuUi::Layout(gui));
     if (mobileNameEditing) {
         DrawMenuNameEditor(w);
+    } else if (menuCodeEditing) {
+        DrawMenuCodeEditor(w);
     } else if (mainMenu) {
         if (commanderChoice) DrawCommanderChoice(w);
         else DrawMenuHome(w);
@@ -57,8 +60,10 @@ bool FrontEnd::DrawFrontEnd(Gui& gui) {
         DrawMenuResults(w);
     } else if (menuLocalSetup && !onlineMode) {
         DrawMenuPractice(w);
+    } else if (!lobby_.InRoom()) {
+        DrawMenuModes(w);
     } else {
-        DrawMenuLobby(w);
+        DrawMenuRoom(w);
     }
     VexMenuUi::End(gui);
     gui_ = nullptr;
@@ -191,15 +196,21 @@ Color FrontEnd::AccountStatusColor() const {
 // ---- flow ----------------------------------------------------------------------------------------
 
 void FrontEnd::UpdateFrontEndInput(const Input& input) {
+    if (menuCodeEditing && codeKeyboard_) {
+        if (joinCode != codeKeyboard_->Text()) joinCode = codeKeyboard_->Text();
+        if (codeKeyboard_->State() != ScreenKeyboardState::Visible) FinishMenuCodeEdit();
+    }
     if (!input.KeyPressed(Key::Escape)) return;
     if (mobileNameEditing) {
         FinishMobileNameEdit(true);
+    } else if (menuCodeEditing) {
+        FinishMenuCodeEdit();
     } else if (mainMenu) {
         // On the plain home screen Escape does nothing: there is nothing to close.
         if (commanderChoice) commanderChoice = false;
         else if (homeOverlay != 0) OpenOverlay(0);
     } else if (lobbyOpen) {
-        host_.ReturnToMobileMainMenu();
+        LeaveLobby();
     }
 }
 
@@ -210,7 +221,9 @@ void FrontEnd::ResetToHome() {
     menuNotice.clear();
     homeOverlay = 0;
     signInAsked_ = false;
+    FinishMenuCodeEdit();
     FinishMobileNameEdit(true);
+    lobby_.Clear();
     resultsOpen = false;
     lobbyOpen = false;
     mainMenu = true;
@@ -313,6 +326,21 @@ void FrontEnd::Dump(JsonWriter& w) const {
     w.Field("commander", commander);
     w.Field("menuConnectAfter", menuConnectAfter);
     w.Field("menuResultsTable", menuResultsTable);
+    w.Field("menuNotice", std::string_view(menuNotice));
+    w.Field("joinCode", std::string_view(joinCode));
+    w.Field("menuCodeEditing", menuCodeEditing);
+    // The connection as the lobby sees it, so a script can wait for it like the player does.
+    w.Field("networkConnected", host_.NetworkConnected());
+    w.Field("networkWanted", host_.NetworkWanted());
+    w.Field("networkError", std::string_view(host_.NetworkError()));
+    lobby_.Dump(w);
+    w.Key("results");
+    w.BeginObject();
+    w.Field("title", std::string_view(results_.title));
+    w.Field("victory", results_.victory);
+    w.Field("online", results_.online);
+    w.Field("finished", results_.finished);
+    w.EndObject();
     elements_.Dump(w);
     w.EndObject();
 }

@@ -9,6 +9,7 @@
 #include "frontend/FrontEndElements.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/FrontEndTexts.h"
+#include "frontend/LobbyState.h"
 #include "match/GameMode.h"
 
 namespace vex {
@@ -17,11 +18,14 @@ class Gui;
 class Input;
 class JsonWriter;
 class ScreenKeyboard;
+struct NetMessage;
+struct NetPlayer;
 
 // The game's screens outside a match: the home screen and its four overlays (account and
 // nickname, online mode, training, settings), the commander choice, the practice set-up, the
-// nickname editor, the lobby and the results of a match. Drawn in the GUI pass in menu space;
-// everything they change outside themselves goes through the host.
+// nickname editor, the online lobby (mode screen, room-code editor, room) and the results of a
+// match, offline and online. Drawn in the GUI pass in menu space; everything they change outside
+// themselves goes through the host, the online lobby's connection included.
 //
 // The state below is public to read (the game, the HUD and scripts look at it); other pieces
 // change it through the methods, never by writing the fields.
@@ -48,6 +52,8 @@ public:
     bool commanderChoice = false;  // the commander choice page stands in for the hangar
     int commander = 0;             // the chosen commander, 0..3
     bool mobileVibrate = true;     // the touch scheme's vibration switch
+    std::string joinCode;          // the room code the player typed (trimmed and upper-cased)
+    bool menuCodeEditing = false;  // the room-code editor is open
 
     // Reads the stored nickname, commander and vibration switch.
     void Start();
@@ -65,8 +71,10 @@ public:
     void DrawMenuResults(float w);
     void DrawMenuScoreboard(float w);
     void DrawCommanderChoice(float w);
-    // The online lobby's place: until online play is in the game, a page saying so.
-    void DrawMenuLobby(float w);
+    // The online lobby: the mode screen (no room yet), the room, the room-code editor.
+    void DrawMenuModes(float w);
+    void DrawMenuRoom(float w);
+    void DrawMenuCodeEditor(float w);
     // Logo, title, detail line, the "WRÓĆ" button when back is given (backId names it in the
     // dump), and the rule under them.
     void MenuHeader(float w, std::string_view title, std::string_view detail, const std::function<void()>& back = {},
@@ -87,9 +95,24 @@ public:
     void SaveCommanderNick();
     Color AccountStatusColor() const;
 
+    // ---- online lobby ----
+    // Asks the host for a connection with the front end's name, commander and mode; when one
+    // began, the notice clears and the connect buttons hold for 2 s.
+    void MenuConnect(JoinMode mode, std::string_view code = {});
+    // The room-code editor: the phone's on-screen keyboard where there is one, a field elsewhere.
+    void BeginMenuCodeEdit();
+    void FinishMenuCodeEdit();
+    // A message of the lobby from the host: "lobby" puts the player into the room it describes
+    // (the room screen shows); "error" with code "expired" forgets the room and shows the mode
+    // screen (the network client's status line says why); other errors change nothing here.
+    void ReceiveLobby(const NetMessage& message);
+    const LobbyState& Lobby() const { return lobby_; }
+
     // ---- keys and flow ----
-    // Every frame while the main menu or the lobby shows. Escape closes, first that applies: the
-    // nickname editor (canceled), an overlay or the commander choice; in the lobby it goes home.
+    // Every frame while the main menu or the lobby shows. While the room-code keyboard is open its
+    // text follows into joinCode, and the edit finishes when the keyboard goes. Escape closes,
+    // first that applies: the nickname editor (canceled), the room-code editor, an overlay or the
+    // commander choice; in the lobby it goes home.
     void UpdateFrontEndInput(const Input& input);
     // The front end's own part of going back to the main menu: the home screen with nothing open
     // and every editor finished canceled.
@@ -140,6 +163,23 @@ private:
     void DrawHomeSettings(float c);
     void DrawHomeTraining(float c);
     void DrawHomeModes(float w);
+    // Lobby pieces.
+    void DrawModeCards(float w);
+    void DrawCodeCard(float w, bool canConnect);
+    void DrawRoomRow(const NetPlayer& player, size_t row, bool last, float w);
+    void DrawRoomCard(float w);
+    // The connect buttons may start a connection: the hold is over and the account can play.
+    bool CanConnect() const;
+    // The lobby's ways out: leave online play and go home.
+    void LeaveLobby();
+    // What the room's buttons ask the server for.
+    enum class RoomCommand { Ready, Team, AddBot, RemoveBot, Rematch };
+    // Sends it through the host; target: the player moved or the bot removed.
+    void SendRoom(RoomCommand command, int32_t target = 0, bool ready = false);
+    // The results card's sentence: practice, an online match still running, or its end.
+    const char* Summary() const;
+    // Real seconds: the pass's clock, or the last pass's outside one.
+    double Now() const;
     void MenuBattle();
     void MenuPrivateRoom();
     // Into the lobby (practice or online) from the home screen.
@@ -158,6 +198,10 @@ private:
     FrontEndHost& host_;
     Gui* gui_ = nullptr;  // during a pass
     ScreenKeyboard* nameKeyboard_ = nullptr;  // open while the editor types on a phone
+    ScreenKeyboard* codeKeyboard_ = nullptr;  // open while the room-code editor types on a phone
+    LobbyState lobby_;
+    NetCommand command_;  // the room's command, reused
+    double lastTime_ = 0;
     MatchResults results_;
     bool signInAsked_ = false;  // "ZALOGUJ PRZEZ GOOGLE" was pressed: its notice shows
     FrontEndElements elements_;

@@ -1,8 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Color.h"
+#include "match/GameMode.h"
+#include "online/NetCommand.h"
 
 namespace vex {
 
@@ -36,18 +40,52 @@ struct ResultsRow {
 };
 
 // What the results screen shows of a match that has ended, taken when it ended.
+// An online match's results follow its snapshots: the host shows them again with every
+// snapshot after the local player fell, until the final one says the match is over. Whether the
+// player is signed in and whether the connection holds are read from the host as they are now.
 struct MatchResults {
-    std::string title;     // "ZWYCIĘSTWO" or "PRZEGRANA"
-    bool victory = false;  // gold title, else red
+    std::string title;     // "ZWYCIĘSTWO" or "PRZEGRANA" (online: the mode's outcome text)
+    bool victory = false;  // gold title (alive, or the own team won), else red
     bool online = false;
+    bool finished = true;  // online: the final snapshot has come ("done"); offline always
     std::string modeName;  // online: the mode's name on screen
     int32_t localCommander = 0;
     int32_t kills = 0, captures = 0, produced = 0, eliminations = 0;  // the local player's
     std::vector<ResultsRow> rows;  // players 1 .. n in order
 };
 
+// How a player asks to enter an online room.
+enum class JoinMode : uint8_t { Quick, Create, Code };
+
+// The join mode's word on the wire ("quick", "create", "code").
+inline const char* JoinModeWord(JoinMode m) {
+    switch (m) {
+        case JoinMode::Create: return "create";
+        case JoinMode::Code: return "code";
+        default: return "quick";
+    }
+}
+
+// Everything a new entry into online play carries, gathered by the front end from its own state.
+struct OnlineJoin {
+    JoinMode mode = JoinMode::Quick;
+    std::string code;  // JoinMode::Code: the room code, trimmed and upper-cased; else empty
+    std::string name;  // the commander's nickname
+    GameMode gameMode = GameMode::Ffa;
+    int32_t commander = 0;
+};
+
 // What the front end asks of the game: start a practice match, go back to the main menu, and
 // the long-lived services (settings, sound, music) it shows switches for.
+//
+// Online play: the host owns the network client and the match mirror; the front end holds no
+// socket and parses nothing. The host hands the front end every "lobby" message and every
+// "error" (the "expired" one included) through FrontEnd::ReceiveLobby, tells it a match has
+// started (FrontEnd::MatchStarted, on the first "state") and shows the results
+// (FrontEnd::ShowResults). The front end asks for a connection (MenuConnect), sends the room's
+// commands (SendLobby), leaves (LeaveOnline) and reads the connection's state for its footers.
+// Every online method has a default that reads as "no online play", so a host without it
+// still builds and runs.
 class FrontEndHost {
 public:
     virtual ~FrontEndHost() = default;
@@ -70,6 +108,25 @@ public:
     // The platform's on-screen keyboard the nickname editor types with on a phone; by default the
     // running app's (none without an app).
     virtual ScreenKeyboard* NameKeyboard();
+
+    // ---- online play ----
+    // Starts a connection with this join ("DO BITWY", "SZUKAJ GRACZY", "UTWÓRZ PRYWATNY POKÓJ",
+    // "DOŁĄCZ"). With a training lesson pending the host starts that lesson instead. True when a
+    // connection attempt began (the connect buttons then hold for 2 s); by default false.
+    virtual bool MenuConnect(const OnlineJoin& join);
+    // Sends one of the room's commands: "ready", "team", "bot" (add or remove), "rematch".
+    virtual void SendLobby(const NetCommand& command);
+    // Leaves online play: sends "leave" while connected, stops reconnecting, forgets the room.
+    // The host's ReturnToMobileMainMenu leaves as well; leaving twice does nothing more.
+    virtual void LeaveOnline();
+    // Puts text on the system clipboard; by default the running app's GUI clipboard.
+    virtual void CopyToClipboard(std::string_view text);
+    // The socket is open and the server has been greeted.
+    virtual bool NetworkConnected() const { return false; }
+    // Online play is wanted: a connection is open, being opened or being retried.
+    virtual bool NetworkWanted() const { return false; }
+    // The network client's status line for the lobby and results footers ("" when quiet).
+    virtual const std::string& NetworkError() const;
 };
 
 }  // namespace vex

@@ -5,8 +5,8 @@
 namespace vex {
 
 // Every word the front end puts on screen, in one place: the home screen, its overlays, the
-// practice set-up, the nickname editor, the commander choice, the lobby stand-in and the
-// results. Screens compose these; no code decides anything by comparing them.
+// practice set-up, the nickname editor, the commander choice, the online lobby (mode screen,
+// code editor, room) and the results. Screens compose these; no code decides anything by comparing them.
 namespace FrontEndTexts {
 
 // ---- the commander's name ----
@@ -113,9 +113,52 @@ inline constexpr const char* BotMany = "botów";
 inline constexpr const char* StartPractice = "ROZPOCZNIJ TRENING";
 inline constexpr const char* PracticeFooter = "Do nauki podstaw wybierz „Szkolenie krok po kroku” w menu głównym.";
 
-// ---- lobby (until online play is in the game) ----
+// ---- lobby: the mode screen ----
 inline constexpr const char* LobbyTitle = "GRA ONLINE";
-inline constexpr const char* OnlineSoon = "Gra online będzie dostępna w kolejnej wersji.";
+inline constexpr const char* LobbyDetail = "Wybierz zasady i sposób dołączenia.";
+inline constexpr const char* ChosenPrefix = "•  ";  // before the chosen mode card's name
+inline constexpr const char* FindPlayers = "SZUKAJ GRACZY";
+inline constexpr const char* CreateRoom = "UTWÓRZ PRYWATNY POKÓJ";
+inline constexpr const char* HaveCode = "MASZ KOD OD ZNAJOMEGO?";
+inline constexpr const char* JoinFriend = "Dołącz do jego pokoju.";
+inline constexpr const char* CodeEmpty = "KOD POKOJU";
+inline constexpr const char* Join = "DOŁĄCZ";
+inline constexpr const char* ModesFooter = "W publicznym pokoju brakujących graczy uzupełni maksymalnie 3 botów.";
+
+// ---- lobby: the code editor ----
+inline constexpr int RoomCodeLimit = 6;  // characters
+inline constexpr const char* CodeEditorTitle = "KOD PRYWATNEGO POKOJU";
+inline constexpr const char* CodeEditorEmpty = "Wpisz kod…";
+inline constexpr const char* CodePlaceholder = "Kod pokoju";
+
+// ---- lobby: the room ----
+inline constexpr const char* PrivateRoomTitle = "PRYWATNY POKÓJ";
+inline constexpr const char* PublicRoomTitle = "POKÓJ PUBLICZNY";
+inline constexpr const char* DetailSeparator = " · ";  // mode name · players / capacity
+inline constexpr const char* PlayersOf = " / ";
+inline constexpr const char* PlayersSuffix = " graczy";
+inline constexpr const char* Commanders = "DOWÓDCY";
+inline constexpr const char* You = "TY";
+inline constexpr const char* Bot = "BOT";
+inline constexpr const char* LabelSeparator = " · ";  // between the row's label and its team letter
+inline constexpr std::array<const char*, 2> TeamLetters = {"A", "B"};  // team 1, team 2
+inline constexpr const char* PlayerReady = "GOTOWY";
+inline constexpr const char* PlayerWaiting = "CZEKA";
+inline constexpr const char* SwapTeam = "ZAMIEŃ";
+inline constexpr const char* RemoveBot = "USUŃ";
+inline constexpr const char* RoomCodeTitle = "KOD POKOJU";
+inline constexpr const char* CopyCode = "KOPIUJ KOD";
+inline constexpr const char* CodeCopied = "Kod skopiowany.";
+inline constexpr const char* StartIn = "START ZA ";
+inline constexpr const char* BotsJoinIn = "Boty dołączą za ";
+inline constexpr const char* Seconds = " s";
+inline constexpr const char* WaitingTeams = "Czekamy na pełne drużyny i gotowość graczy.";
+inline constexpr const char* WaitingReady = "Czekamy na gotowość dowódców.";
+inline constexpr const char* AddBot = "+ DODAJ BOTA";
+inline constexpr const char* ImReady = "JESTEM GOTOWY";
+inline constexpr const char* UnReady = "COFNIJ GOTOWOŚĆ";
+inline constexpr const char* PrivateFooter = "Zaproś znajomych kodem pokoju.";
+inline constexpr const char* PublicFooter = "Dołączający gracze zastępują boty w tym samym pokoju.";
 
 // ---- commander choice ----
 inline constexpr const char* CommanderTitle = "WYBÓR DOWÓDCY";
@@ -134,6 +177,15 @@ inline constexpr const char* MainMenu = "MENU GŁÓWNE";
 inline constexpr const char* ProfileAndHistory = "PROFIL I HISTORIA";
 inline constexpr const char* PlayAgain = "ZAGRAJ PONOWNIE";
 inline constexpr const char* OfflineFooter = "Trening lokalny · poza statystykami konta";
+inline constexpr const char* OnlineSavedSummary =
+    "Mecz zakończony. Twój wynik i skład meczu znajdziesz w historii konta.";
+inline constexpr const char* OnlineGuestSummary =
+    "Zaloguj się przez Google przed kolejnym meczem, aby zapisywać historię i statystyki.";
+inline constexpr const char* OnlineRunningSummary =
+    "Twoja matka upadła, ale mecz jeszcze trwa. Wynik drużyny będzie aktualizowany.";
+inline constexpr const char* MatchStillRunning = "MECZ NADAL TRWA";
+inline constexpr const char* OnlineFooter = "Wyniki rozgrywek online zapisuje serwer.";
+inline constexpr const char* OfflineNetworkFooter = "Brak połączenia. Trwa próba odzyskania stanu meczu.";
 inline constexpr std::array<const char*, 8> ScoreColumns = {"DOWÓDCA", "ZNISZCZ.", "ELIM.",   "MATKI",
                                                             "PLANETY", "FLOTA",    "ZDOBYTE", "PRODUKCJA"};
 // Between groups of three digits: a narrow no-break space (U+202F), so "12 345" never breaks.

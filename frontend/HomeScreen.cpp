@@ -86,6 +86,8 @@ void FrontEnd::MenuBattle() {
     }
     EnterLobby(false);
     SelectMode(modeChoice);
+    // The lobby's mode screen shows while the server looks for a room.
+    MenuConnect(JoinMode::Quick);
 }
 
 void FrontEnd::MenuPrivateRoom() {

@@ -1,5 +1,5 @@
 // The results of a match: the outcome, the local player's four numbers or the players' table,
-// and the way on (main menu, profile, another practice).
+// and the way on (main menu, profile, another practice or, online, a rematch).
 #include <algorithm>
 
 #include "art/portraits/CommanderPortraits.h"
@@ -39,19 +39,33 @@ void FrontEnd::DrawMenuResults(float w) {
             NoteMetric(kMetricIds[i], {28 + float(i) * (tile + 12), 175, tile, 79}, T::MetricTitles[i], numbers[i]);
         NoteCard({28, 272, w - 56, 111});
         NotePortrait({46, 284, 65, 87}, r.localCommander);
-        NoteText("text", {128, 282, w - 172, 91}, T::OfflineSummary, 17, VexMenuUi::Ink, false, TextAnchor::MiddleLeft,
-                 true);
+        NoteText("summary", {128, 282, w - 172, 91}, Summary(), 17, VexMenuUi::Ink, false, TextAnchor::MiddleLeft, true);
     }
 
     const float bw = (w - 80) / 3;
     if (NoteButton("resultsMenu", {28, 411, bw, 55}, T::MainMenu, false, true, 14)) host_.ReturnToMobileMainMenu();
     // The commander profile and its history arrive with accounts.
     NoteButton("resultsProfile", {40 + bw, 411, bw, 55}, T::ProfileAndHistory, false, false, 14);
-    if (NoteButton("resultsAgain", {52 + 2 * bw, 411, bw, 55}, T::PlayAgain, true, true, 14)) {
-        host_.ReturnToMobileMainMenu();
-        OpenPracticeSetup();
+    const Rect again{52 + 2 * bw, 411, bw, 55};
+    if (!r.online) {
+        if (NoteButton("resultsAgain", again, T::PlayAgain, true, true, 14)) {
+            host_.ReturnToMobileMainMenu();
+            OpenPracticeSetup();
+        }
+        NoteFooter(w, T::OfflineFooter);
+        return;
     }
-    NoteFooter(w, T::OfflineFooter);
+    // A rematch needs the match's end: while allies still fight the button only says so. The
+    // server answers a rematch with the room, which brings the lobby back.
+    if (NoteButton("rematch", again, r.finished ? T::PlayAgain : T::MatchStillRunning, true, r.finished, 14))
+        SendRoom(RoomCommand::Rematch);
+    NoteFooter(w, host_.NetworkConnected() ? T::OnlineFooter : T::OfflineNetworkFooter);
+}
+
+const char* FrontEnd::Summary() const {
+    if (!results_.online) return T::OfflineSummary;
+    if (!results_.finished) return T::OnlineRunningSummary;
+    return host_.Account().SignedIn() ? T::OnlineSavedSummary : T::OnlineGuestSummary;
 }
 
 void FrontEnd::DrawMenuScoreboard(float w) {

@@ -20,6 +20,7 @@
 #include "engine/gui/GuiRendererGL.h"
 #include "engine/settings/Settings.h"
 #include "frontend/FrontEnd.h"
+#include "online/NetMessage.h"
 #include "ui/VexMenuUi.h"
 
 namespace vex::frontend_bench {
@@ -49,7 +50,41 @@ public:
     bool MobilePlatform() const override { return false; }
     std::string Version() const override { return "0.1.0"; }
     ScreenKeyboard* NameKeyboard() override { return nullptr; }
+    bool MenuConnect(const OnlineJoin&) override { return true; }
+    bool NetworkConnected() const override { return true; }
 };
+
+// A full private 2v2 room as its host (player 1) or a guest sees it: two players and two bots.
+NetMessage SampleRoom(int32_t self) {
+    NetMessage m;
+    m.type = "lobby";
+    m.room = "QX7K2M";
+    m.gameMode = "2v2";
+    m.self = self;
+    m.host = 1;
+    m.privateRoom = true;
+    m.countdown = 5;
+    m.autoFillCountdown = -1;
+    const char* names[] = {"Zwiadowczyni Łucja", "Borys", "Bot Alfa", "Bot Beta"};
+    for (int32_t id = 1; id <= 4; ++id) {
+        NetPlayer p;
+        p.id = id;
+        p.name = names[id - 1];
+        p.team = id % 2 == 1 ? 1 : 2;
+        p.bot = id > 2;
+        p.ready = id == 2;
+        p.commander = id - 1;
+        m.players.push_back(p);
+    }
+    return m;
+}
+
+// The online lobby: the lobby open, online, no room yet.
+void OpenOnlineLobby(FrontEnd& f) {
+    f.OpenPracticeSetup();
+    f.onlineMode = true;
+    f.menuLocalSetup = false;
+}
 
 MatchResults SampleResults() {
     MatchResults r;
@@ -98,16 +133,36 @@ const std::vector<Page>& Pages() {
         {"commanderChoice", false, [](FrontEnd& f) { f.OpenCommanderChoice(); }},
         {"practice", false, [](FrontEnd& f) { f.OpenPracticeSetup(); }},
         {"nameEditor", true, [](FrontEnd& f) { f.BeginMobileNameEdit(); }},
-        {"lobby", false,
+        {"lobbyModes", false, [](FrontEnd& f) { OpenOnlineLobby(f); }},
+        {"lobbyModesTouch", true, [](FrontEnd& f) { OpenOnlineLobby(f); }},
+        {"codeEditor", true,
          [](FrontEnd& f) {
-             f.OpenPracticeSetup();
-             f.onlineMode = true;
-             f.menuLocalSetup = false;
+             OpenOnlineLobby(f);
+             f.BeginMenuCodeEdit();
+         }},
+        {"roomHost", false,
+         [](FrontEnd& f) {
+             OpenOnlineLobby(f);
+             f.ReceiveLobby(SampleRoom(1));
+         }},
+        {"roomGuest", false,
+         [](FrontEnd& f) {
+             OpenOnlineLobby(f);
+             f.ReceiveLobby(SampleRoom(2));
          }},
         {"results", false,
          [](FrontEnd& f) {
              f.MatchStarted();
              f.ShowResults(SampleResults());
+         }},
+        {"onlineResults", false,
+         [](FrontEnd& f) {
+             f.MatchStarted();
+             MatchResults r = SampleResults();
+             r.online = true;
+             r.finished = true;
+             r.modeName = "DRUŻYNY 2v2";
+             f.ShowResults(r);
          }},
         {"scoreboard", false,
          [](FrontEnd& f) {

@@ -41,6 +41,49 @@ struct DumpedFrontEnd {
     }
 };
 
+struct DumpedPlayer {
+    int32_t id = 0, team = -1, commander = -1;
+    std::string name;
+    bool ready = false, bot = false;
+    template <class V>
+    void Fields(V& v) {
+        v("id", id), v("name", name), v("team", team), v("ready", ready), v("bot", bot), v("commander", commander);
+    }
+};
+
+struct DumpedLobby {
+    std::string roomCode, gameMode;
+    int32_t roomHost = -1, localPlayer = -1, startCountdown = -9, autoFillCountdown = -9;
+    bool privateRoom = false;
+    std::vector<DumpedPlayer> players;
+    template <class V>
+    void Fields(V& v) {
+        v("roomCode", roomCode), v("roomHost", roomHost), v("privateRoom", privateRoom), v("localPlayer", localPlayer);
+        v("startCountdown", startCountdown), v("autoFillCountdown", autoFillCountdown), v("gameMode", gameMode);
+        v("players", players);
+    }
+};
+
+struct DumpedLobbyFrontEnd {
+    std::string menuNotice, joinCode, networkError;
+    bool menuCodeEditing = false, lobbyOpen = false, networkConnected = false, networkWanted = false;
+    DumpedLobby lobby;
+    template <class V>
+    void Fields(V& v) {
+        v("menuNotice", menuNotice), v("joinCode", joinCode), v("menuCodeEditing", menuCodeEditing);
+        v("lobbyOpen", lobbyOpen), v("lobby", lobby), v("networkConnected", networkConnected);
+        v("networkWanted", networkWanted), v("networkError", networkError);
+    }
+};
+
+struct LobbyDumpRoot {
+    DumpedLobbyFrontEnd frontEnd;
+    template <class V>
+    void Fields(V& v) {
+        v("frontEnd", frontEnd);
+    }
+};
+
 struct DumpRoot {
     DumpedFrontEnd frontEnd;
     template <class V>
@@ -66,12 +109,38 @@ protected:
                  front->playerName = "Kelda";
                  Click("battle");
              }},
+            {"modesTouch", [this] {
+                 Click("privateRoom");
+             }},
+            {"codeEditor", [this] {
+                 Click("privateRoom");
+                 front->BeginMenuCodeEdit();
+             }},
+            {"roomHost", [this] {
+                 Click("privateRoom");
+                 front->ReceiveLobby(Room(1));
+             }},
+            {"roomGuest", [this] {
+                 Click("privateRoom");
+                 front->ReceiveLobby(Room(2));
+             }},
             {"results", [this] { front->ShowResults(Sample()); }},
+            {"onlineResults", [this] {
+                 MatchResults r = Sample();
+                 r.online = true;
+                 front->ShowResults(r);
+             }},
             {"scoreboard", [this] {
                  front->ShowResults(Sample());
                  Click("resultsTable");
              }},
         };
+    }
+    // A private 2v2 room hosted by player 1, with a bot on each side.
+    static NetMessage Room(int32_t self) {
+        return LobbyMessage("QX7K2M", "2v2", self, 1, true,
+                            {RoomPlayer(1, "Kelda", 1), RoomPlayer(2, "Borys", 2, true),
+                             RoomPlayer(3, "Bot Alfa", 1, false, true), RoomPlayer(4, "Bot Beta", 2, false, true)});
     }
     static MatchResults Sample() {
         MatchResults r;
@@ -91,7 +160,7 @@ TEST_F(FrontEndDump, EveryControlIsHitAtItsDumpedCentre) {
         screenHeight = screen.y;
         for (auto& [name, open] : Pages()) {
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-            host->touch = std::string_view(name) == "nameEditor";
+            host->touch = std::string_view(name) == "nameEditor" || std::string_view(name) == "modesTouch";
             front->ResetToHome();
             open();
             Frame();
@@ -164,6 +233,48 @@ TEST_F(FrontEndDump, DumpCarriesTheStateAndTheDrawnElements) {
     EXPECT_FLOAT_EQ(s.width, 108);
     EXPECT_FLOAT_EQ(s.height, 108);
     EXPECT_EQ(s.text, "Ustawienia");
+}
+
+TEST_F(FrontEndDump, DumpCarriesTheLobby) {
+    front->playerName = "Kelda";
+    ASSERT_TRUE(Click("privateRoom"));
+    NetMessage lobby = Room(2);
+    lobby.countdown = 4;
+    lobby.autoFillCountdown = 9;
+    front->ReceiveLobby(lobby);
+    front->joinCode = "QX7K2M";
+    host->connected = host->wanted = true;
+    host->networkError = "Łączenie z serwerem…";
+    ASSERT_TRUE(Click("copyCode"));
+    std::string text;
+    JsonWriter w(text);
+    w.BeginObject();
+    front->Dump(w);
+    w.EndObject();
+    LobbyDumpRoot root;
+    std::string error;
+    ASSERT_TRUE(FromJson(text, root, &error)) << error << "\n" << text;
+    const DumpedLobbyFrontEnd& d = root.frontEnd;
+    EXPECT_TRUE(d.lobbyOpen);
+    EXPECT_EQ(d.menuNotice, "Kod skopiowany.");
+    EXPECT_EQ(d.joinCode, "QX7K2M");
+    EXPECT_FALSE(d.menuCodeEditing);
+    EXPECT_TRUE(d.networkConnected);
+    EXPECT_TRUE(d.networkWanted);
+    EXPECT_EQ(d.networkError, "Łączenie z serwerem…");
+    EXPECT_EQ(d.lobby.roomCode, "QX7K2M");
+    EXPECT_EQ(d.lobby.gameMode, "2v2");
+    EXPECT_EQ(d.lobby.roomHost, 1);
+    EXPECT_EQ(d.lobby.localPlayer, 2);
+    EXPECT_TRUE(d.lobby.privateRoom);
+    EXPECT_EQ(d.lobby.startCountdown, 4);
+    EXPECT_EQ(d.lobby.autoFillCountdown, 9);
+    ASSERT_EQ(d.lobby.players.size(), 4u);
+    EXPECT_EQ(d.lobby.players[1].name, "Borys");
+    EXPECT_EQ(d.lobby.players[1].team, 2);
+    EXPECT_TRUE(d.lobby.players[1].ready);
+    EXPECT_TRUE(d.lobby.players[3].bot);
+    EXPECT_FALSE(d.lobby.players[0].bot);
 }
 
 // What the dump says is where the picture shows it: the battle button's gold surface lies

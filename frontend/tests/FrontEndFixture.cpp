@@ -34,6 +34,48 @@ void FakeHost::SetSoundOn(bool on) {
     calls.push_back(on ? "SetSoundOn 1" : "SetSoundOn 0");
 }
 
+bool FakeHost::MenuConnect(const OnlineJoin& join) {
+    joins.push_back(join);
+    calls.push_back(std::string("MenuConnect ") + JoinModeWord(join.mode) + (join.code.empty() ? "" : " " + join.code));
+    return connectStarts;
+}
+
+void FakeHost::SendLobby(const NetCommand& command) {
+    sent.push_back(command);
+    calls.push_back("SendLobby " + command.type);
+}
+
+void FakeHost::CopyToClipboard(std::string_view text) {
+    clipboard = std::string(text);
+    calls.push_back("CopyToClipboard");
+}
+
+NetPlayer RoomPlayer(int32_t id, const std::string& name, int32_t team, bool ready, bool bot) {
+    NetPlayer p;
+    p.id = id;
+    p.name = name;
+    p.team = team;
+    p.ready = ready;
+    p.bot = bot;
+    p.commander = id % 4;
+    return p;
+}
+
+NetMessage LobbyMessage(const std::string& room, const std::string& mode, int32_t self, int32_t hostId,
+                        bool privateRoom, std::vector<NetPlayer> players) {
+    NetMessage m;
+    m.type = "lobby";
+    m.room = room;
+    m.gameMode = mode;
+    m.self = self;
+    m.host = hostId;
+    m.privateRoom = privateRoom;
+    m.countdown = -1;
+    m.autoFillCountdown = -1;
+    m.players = std::move(players);
+    return m;
+}
+
 void FrontEndTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string tag = std::string(info->test_suite_name()) + "-" + info->name();
@@ -114,6 +156,20 @@ int FrontEndTest::CountKind(const std::string& kind) const {
     const FrontEndElements& all = front->Elements();
     for (size_t i = 0; i < all.Count(); ++i) n += kind == all[i].kind;
     return n;
+}
+
+const FrontEndElement* FrontEndTest::FindKind(const std::string& kind, int value) const {
+    const FrontEndElements& all = front->Elements();
+    for (size_t i = 0; i < all.Count(); ++i)
+        if (kind == all[i].kind && all[i].value == value) return &all[i];
+    return nullptr;
+}
+
+bool FrontEndTest::ShowsText(std::string_view text) const {
+    const FrontEndElements& all = front->Elements();
+    for (size_t i = 0; i < all.Count(); ++i)
+        if (all[i].text == text) return true;
+    return false;
 }
 
 int FrontEndTest::VerticesOfColourIn(const FrontEndElement& e, const Color& colour) const {

@@ -11,6 +11,7 @@
 #include "engine/settings/Settings.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndHost.h"
+#include "online/NetMessage.h"
 
 namespace vex::test {
 
@@ -60,6 +61,13 @@ public:
     std::string music = "Muzyka: 70%";
     bool touch = false;
     bool mobile = false;
+    // Online play: what the front end asked for and the connection it reads.
+    bool connectStarts = true;  // false: a pending lesson starts instead of the connection
+    std::vector<OnlineJoin> joins;
+    std::vector<NetCommand> sent;
+    std::string clipboard;
+    bool connected = false, wanted = false;
+    std::string networkError;
 
     void StartPractice(int bots) override { calls.push_back("StartPractice " + std::to_string(bots)); }
     void ReturnToMobileMainMenu() override;
@@ -73,7 +81,20 @@ public:
     bool MobilePlatform() const override { return mobile; }
     std::string Version() const override { return "0.1.0"; }
     ScreenKeyboard* NameKeyboard() override { return &keyboard; }
+    bool MenuConnect(const OnlineJoin& join) override;
+    void SendLobby(const NetCommand& command) override;
+    void LeaveOnline() override { calls.push_back("LeaveOnline"); }
+    void CopyToClipboard(std::string_view text) override;
+    bool NetworkConnected() const override { return connected; }
+    bool NetworkWanted() const override { return wanted; }
+    const std::string& NetworkError() const override { return networkError; }
 };
+
+// A player of a room as the server lists it.
+NetPlayer RoomPlayer(int32_t id, const std::string& name, int32_t team = 0, bool ready = false, bool bot = false);
+// A "lobby" message of a room: its code, mode word, receiving player, host and players.
+NetMessage LobbyMessage(const std::string& room, const std::string& mode, int32_t self, int32_t hostId,
+                        bool privateRoom, std::vector<NetPlayer> players);
 
 // A front end on a fake host with its own settings file, drawn into a CPU-only GUI of
 // 1280 x 720 (menu space 960 units wide at 4/3 pixels per unit) unless a test says otherwise.
@@ -106,6 +127,12 @@ protected:
     Settings Stored() const { return Settings(host->settings.Path()); }
     // Elements of a kind in the last pass.
     int CountKind(const std::string& kind) const;
+    // The first element of a kind with this value in the last pass (rows: the player), or null.
+    const FrontEndElement* FindKind(const std::string& kind, int value) const;
+    // Whether the last pass showed an element with this id (no failure when it did not).
+    bool Shows(const std::string& id) const { return front->Elements().Find(id) != nullptr; }
+    // Whether any element of the last pass says exactly this.
+    bool ShowsText(std::string_view text) const;
     // Vertices of the last pass drawn in this colour inside an element's rectangle.
     int VerticesOfColourIn(const FrontEndElement& e, const Color& colour) const;
 };

@@ -33,8 +33,8 @@ TEST_F(FrontEndFlow, EscapeClosesEditorThenOverlayThenNothing) {
 TEST_F(FrontEndFlow, EscapeInTheLobbyGoesHomeAndOnResultsDoesNothing) {
     front->OpenPracticeSetup();
     PressEscape();
-    ASSERT_EQ(host->calls.size(), 1u);
-    EXPECT_EQ(host->calls[0], "ReturnToMobileMainMenu");
+    // Going home from the lobby leaves online play first.
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"LeaveOnline", "ReturnToMobileMainMenu"}));
     EXPECT_TRUE(front->mainMenu);
     EXPECT_FALSE(front->lobbyOpen);
 

@@ -45,6 +45,7 @@ TEST_F(HomeScreen, BattleGoesOnlyWithARealNameAndAReadyAccount) {
         front->playerName = c.name;
         front->SelectMode(2);
         front->HoldConnect(c.connectAfter);
+        host->joins.clear();
         host->account.busy = c.busy;
         host->account.ready = c.ready;
         host->account.signedIn = c.signedIn;
@@ -64,7 +65,15 @@ TEST_F(HomeScreen, BattleGoesOnlyWithARealNameAndAReadyAccount) {
             EXPECT_EQ(front->gameMode, GameMode::Domination);
             EXPECT_EQ(Stored().GetString("VexCommanderNick"), c.nameAfter);
             EXPECT_EQ(front->homeOverlay, 0);
+            // It connects at once to a public room of the chosen mode, and the button holds.
+            ASSERT_EQ(host->joins.size(), 1u);
+            EXPECT_EQ(host->joins[0].mode, JoinMode::Quick);
+            EXPECT_EQ(host->joins[0].gameMode, GameMode::Domination);
+            EXPECT_EQ(host->joins[0].name, c.nameAfter);
+            EXPECT_TRUE(host->joins[0].code.empty());
+            EXPECT_DOUBLE_EQ(front->menuConnectAfter, now + 2);
         } else {
+            EXPECT_TRUE(host->joins.empty());
             // Refused: the account overlay when the click went through, nothing when disabled.
             EXPECT_EQ(front->homeOverlay, c.enabled ? 1 : 0);
         }
@@ -96,12 +105,10 @@ TEST_F(HomeScreen, PrivateRoomNeedsOnlyAReadyAccount) {
         EXPECT_TRUE(front->menuNotice.empty());
         // An empty name goes in as everybody's "Gracz".
         EXPECT_EQ(front->playerName, *c.name ? c.name : "Gracz");
-        // Until online play is in the game the lobby says so and leads home.
+        // The lobby's mode screen, without connecting; its way back leads home.
+        EXPECT_TRUE(host->joins.empty());
         Frame();
-        bool told = false;
-        for (size_t i = 0; i < front->Elements().Count(); ++i)
-            told |= front->Elements()[i].text == FrontEndTexts::OnlineSoon;
-        EXPECT_TRUE(told);
+        EXPECT_NE(Find("connectQuick"), nullptr);
         ASSERT_TRUE(Click("lobbyBack"));
         EXPECT_TRUE(front->mainMenu);
         EXPECT_FALSE(front->lobbyOpen);
