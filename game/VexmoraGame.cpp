@@ -19,6 +19,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
 #include "hud/HudText.h"
+#include "play/MatchTexts.h"
 
 namespace vex {
 
@@ -42,6 +43,8 @@ void VexmoraGame::Start() {
     services_.leaveMatch = [this] { ReturnToMobileMainMenu(); };
     // The stored sound switch decides the listener volume from the first frame on.
     SetSoundOn(settings_->GetInt("VexSound", 1) != 0);
+    network_ = std::make_unique<VexNetwork>();
+    network_->Received = [this](const NetMessage& m) { ReceiveNetwork(m); };
     frontEnd_ = std::make_unique<FrontEnd>(static_cast<FrontEndHost&>(*this));
     frontEnd_->Start();
     started_ = true;
@@ -136,7 +139,56 @@ void VexmoraGame::StartPractice(int bots) {
     StartMatch(options.seed);  // --seed repeats the map of every practice match
 }
 
+bool VexmoraGame::MenuConnect(const OnlineJoin& join) {
+    network_->Connect(join.name, JoinModeWord(join.mode), join.code, GameModeWord(join.gameMode), join.commander);
+    return true;
+}
+
+void VexmoraGame::SendLobby(const NetCommand& command) { network_->Send(command); }
+
+void VexmoraGame::LeaveOnline() {
+    if (network_) network_->Leave();
+}
+
+const std::string& VexmoraGame::NetworkError() const {
+    static const std::string none;
+    return network_ ? network_->Error : none;
+}
+
+void VexmoraGame::ReceiveNetwork(const NetMessage& m) {
+    OnlineMirror* mirror = session_ ? session_->Mirror() : nullptr;
+    if (m.type == "state") {
+        if (!mirror) {
+            // The first snapshot of a match: the lobby closes and a session mirrors the server.
+            Retire();
+            resultsShown_ = false;
+            OnlineLink link;
+            link.send = [this](const NetCommand& c) { network_->Send(c); };
+            link.connected = [this] { return network_->Connected; };
+            link.leave = [this] { network_->Leave(); };
+            session_ = MatchSession::Online(services_, std::move(link));
+            session_->Hud().playerName = frontEnd_->playerName;
+            frontEnd_->MatchStarted();
+            mirror = session_->Mirror();
+        }
+        mirror->ReceiveOnline(m);
+        // After the local player's fall the results follow the match to its end.
+        if (mirror->ResultsOpen()) OpenResults();
+        return;
+    }
+    if (mirror) mirror->ReceiveOnline(m);
+    if (m.type == "lobby" || m.type == "error") {
+        // Back in a room (a rematch) or the place gone: the mirrored match is over.
+        if (mirror && (m.type == "lobby" || mirror->Expired())) {
+            Retire();
+            resultsShown_ = false;
+        }
+        frontEnd_->ReceiveLobby(m);
+    }
+}
+
 void VexmoraGame::ReturnToMobileMainMenu() {
+    LeaveOnline();
     if (frontEnd_) frontEnd_->ResetToHome();
     if (session_) session_->Controls().CancelMobileOrder();
     // The session takes every body, fleet, effect, ring and link of the match with it.
@@ -174,6 +226,12 @@ MatchResults VexmoraGame::Results() const {
     r.title = v.status.Text();
     r.victory = v.Victory();
     r.online = v.online;
+    if (const OnlineMirror* mirror = s.Mirror()) {
+        r.online = true;
+        r.finished = mirror->OnlineDone();
+        r.victory = v.Victory() || mirror->TeamVictory();
+        r.modeName = MatchTexts::ModeName(v.mode);
+    }
     r.localCommander = v.CommanderFor(me);
     if (me >= 1 && me <= kMaxPlayers) {
         r.kills = m.kills[me];
@@ -217,6 +275,7 @@ void VexmoraGame::Update() {
     if (!app || !started_) return;
     retired_.reset();  // its scene objects went at the end of the last frame
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
+    network_->Update(RealNow());  // hands over what the server sent since the last frame
     // The splash holds everything still, the camera too.
     const bool splash = intro_.KeldaIntroActive(RealNow());
     const bool menus = frontEnd_->mainMenu || frontEnd_->lobbyOpen;
@@ -228,7 +287,7 @@ void VexmoraGame::Update() {
     }
     if (!session_) return;
     session_->Frame(float(GetScene().Clock().deltaTime), RealNow());
-    if (session_->match.outcome.ended && !resultsShown_) OpenResults();
+    if (!session_->Mirror() && session_->match.outcome.ended && !resultsShown_) OpenResults();
 }
 
 void VexmoraGame::LateUpdate() {
@@ -256,6 +315,7 @@ void VexmoraGame::OnDisable() {
 }
 
 void VexmoraGame::OnDestroy() {
+    LeaveOnline();
     session_.reset();
     retired_.reset();
     SpaceArt::Release(services_.planetMaterial);

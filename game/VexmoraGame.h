@@ -11,6 +11,7 @@
 #include "frontend/KeldaIntro.h"
 #include "play/MatchSession.h"
 #include "play/SessionServices.h"
+#include "online/VexNetwork.h"
 #include "sim/Scenario.h"
 
 namespace vex {
@@ -37,7 +38,7 @@ struct GameOptions {
 // camera, fog, lights, backdrop, shared materials — the stored settings and the sound), the
 // intro splash, the front end's screens and the match session while one runs, and forwards the
 // engine's moments to whichever shows.
-class VexmoraGame : public Component, private FrontEndHost {
+class VexmoraGame : public Component, public FrontEndHost {
 public:
     explicit VexmoraGame(GameOptions options);
     ~VexmoraGame() override;
@@ -93,10 +94,20 @@ private:
     bool TouchScheme() const override { return options.mobileControls; }
     bool MobilePlatform() const override;
     std::string Version() const override;
+    // Online play: the front end's lobby through the one connection to the game server.
+    bool MenuConnect(const OnlineJoin& join) override;
+    void SendLobby(const NetCommand& command) override;
+    void LeaveOnline() override;
+    bool NetworkConnected() const override { return network_ && network_->Connected; }
+    bool NetworkWanted() const override { return network_ && network_->Wanted(); }
+    const std::string& NetworkError() const override;
+    // Every message of the game server, once per frame, in arrival order.
+    void ReceiveNetwork(const NetMessage& message);
 
     SessionServices services_;
     std::unique_ptr<Settings> settings_;  // the player's stored settings, shared by every piece
     std::unique_ptr<GameSound> sound_;    // effect cues, mother alarm, music
+    std::unique_ptr<VexNetwork> network_;  // the connection to the game server (VEX_SERVER_URL)
     std::unique_ptr<MatchSession> session_;
     // A session that ended this frame: its scene objects go at the end of the frame, so it is
     // freed at the start of the next.

@@ -342,7 +342,7 @@ void MatchHud::DrawPlanetMarks(Gui& gui) {
         glm::vec2 label;
         if (!MobileWorldLabel(World(p.pos), label)) continue;
         const float r = MobilePlanetRadius(p);
-        DrawFleetCount(gui, MobilePlanetBadge(p, 0), p.owner, p.ships, Rules().DefenseBonus(p), p.localId);
+        DrawFleetCount(gui, MobilePlanetBadge(p, 0), p.owner, p.ships, view_.DefenseBonus(p), p.localId);
         int column = 1;
         for (int o = 1; o < kPlayerSlots; ++o) {
             int ships = 0;
@@ -420,7 +420,7 @@ void MatchHud::DrawDefensePanel(Gui& gui) {
     gui.SetColor(saved);
     VexMenuUi::Rule(gui, {r.x + 53, r.y + 12, 1, r.height - 24});
     VexMenuUi::Text(gui, {r.x + 65, r.y + 9, 68, 22}, "OBRONA", 14, VexMenuUi::Ink, true, TextAnchor::MiddleLeft);
-    const int bonus = Rules().DefenseBonus(s);
+    const int bonus = view_.DefenseBonus(s);  // online: the server's figure
     VexMenuUi::Text(gui, {r.x + 134, r.y + 9, 64, 22}, "+" + std::to_string(bonus) + "%", 16, VexMenuUi::Cyan, true, TextAnchor::MiddleLeft);
     const std::string links = HudText::LinkCount(Rules().DefenseLinkCount(s));
     VexMenuUi::Fit(gui, {r.x + 65, r.y + 31, r.width - 73, 18}, links, 11, VexMenuUi::Muted, false, TextAnchor::MiddleLeft);

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "match/Commanders.h"
 #include "play/MatchStateJson.h"
+#include "play/OnlineOrderSink.h"
 
 namespace vex {
 namespace {
@@ -42,11 +43,20 @@ std::unique_ptr<MatchSession> MatchSession::Custom(const SessionServices& servic
     return Started(services, [&](Match& m) { m.StartCustomMatch(lay); });
 }
 
-MatchSession::MatchSession(const SessionServices& services)
+std::unique_ptr<MatchSession> MatchSession::Online(const SessionServices& services, OnlineLink link) {
+    return std::unique_ptr<MatchSession>(new MatchSession(services, &link));
+}
+
+MatchSession::MatchSession(const SessionServices& services) : MatchSession(services, nullptr) {}
+
+MatchSession::MatchSession(const SessionServices& services, OnlineLink* online)
     : services_(services),
       root_(services.scene->CreateNode("Match session", services.gameNode)),
       links_(view, *root_) {
-    orders_ = std::make_unique<LocalOrderSink>(view);
+    if (online)
+        orders_ = std::make_unique<OnlineOrderSink>(view, online->send);
+    else
+        orders_ = std::make_unique<LocalOrderSink>(view);
     controls_ = std::make_unique<MapControls>(view, *orders_, *services.navigation);
     controls_->mobileControls = services.touchScheme;
     hud_ = std::make_unique<MatchHud>(view, *controls_);
@@ -60,7 +70,15 @@ MatchSession::MatchSession(const SessionServices& services)
         return std::nullopt;
     };
     planets_ = std::make_unique<PlanetViews>(view, services, *root_, effects_, stations_);
-    driver_ = std::make_unique<LocalBotDriver>(view);
+    if (online) {
+        view.online = true;
+        hud_->hooks.connected = online->connected;  // the reconnect notice
+        auto driver = std::make_unique<OnlineDriver>(view, *planets_, services_, std::move(*online), &links_);
+        online_ = driver.get();
+        driver_ = std::move(driver);
+    } else {
+        driver_ = std::make_unique<LocalBotDriver>(view);
+    }
 }
 
 MatchSession::~MatchSession() {
@@ -214,6 +232,12 @@ void MatchSession::Dump(JsonWriter& w, double now) const {
     w.Key("hud");
     hud_->Dump(w);
     if (effects_) effects_->Dump(w);  // "effects": what the match effects show
+    if (online_) {  // "online": what the mirror holds of the server's match
+        w.Key("online");
+        w.BeginObject();
+        online_->Mirror().Dump(w);
+        w.EndObject();
+    }
 }
 
 void MatchSession::DumpScreenPlanets(JsonWriter& w) const {

@@ -10,6 +10,7 @@
 #include "play/DefenseLinkView.h"
 #include "play/MatchDriver.h"
 #include "play/MatchView.h"
+#include "play/OnlineDriver.h"
 #include "play/OrderSink.h"
 #include "play/PlanetViews.h"
 #include "play/SessionServices.h"
@@ -32,6 +33,10 @@ public:
     static std::unique_ptr<MatchSession> Custom(const SessionServices& services, const std::function<void(Match&)>& lay);
     // A match `start` sets up itself (it calls StartMatch or StartCustomMatch): a scenario's map.
     static std::unique_ptr<MatchSession> Started(const SessionServices& services, const std::function<void(Match&)>& start);
+
+    // A match the game server runs: the records mirror its snapshots (fed to Mirror()), the
+    // player's orders leave as commands through `link`.
+    static std::unique_ptr<MatchSession> Online(const SessionServices& services, OnlineLink link);
 
     explicit MatchSession(const SessionServices& services);
     ~MatchSession();
@@ -60,11 +65,14 @@ public:
     MatchEffects* Effects() const { return effects_; }
     Node& Root() const { return *root_; }
     int CapturesSeen() const { return captures_; }
+    // The online mirror of an online session; null in a match simulated here.
+    OnlineMirror* Mirror() const { return online_ ? &online_->Mirror() : nullptr; }
     // Screen position of a planet (pixels, origin bottom-left); false when off the view's front.
     bool PlanetScreen(const Planet& p, glm::vec2& out) const;
     float PlanetScreenRadius(const Planet& p) const;
 
 private:
+    MatchSession(const SessionServices& services, OnlineLink* online);
     // After the records are laid: bodies, the fresh fog, the camera on the home planet.
     void Begin(int32_t localCommander);
     void DrainEvents();
@@ -82,6 +90,7 @@ private:
     std::unique_ptr<PlanetViews> planets_;
     DefenseLinkView links_;
     std::unique_ptr<MatchDriver> driver_;
+    OnlineDriver* online_ = nullptr;  // driver_ when the server runs the match
     int captures_ = 0;
 };
 

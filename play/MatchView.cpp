@@ -19,7 +19,7 @@ void MatchView::Upkeep() {
     // A planet the player no longer holds stays selected only while his ships wait there.
     if (selected && selected->owner != localPlayer && match.AvailableTroops(*selected, localPlayer) <= 0) selected = nullptr;
     RefreshSight();
-    alarm = match.MotherThreatFor(localPlayer);
+    alarm = alarmMuted_ ? MotherThreat{} : match.MotherThreatFor(localPlayer);
     const bool active = alarm.ships > 0;
     if (active && !alarmWasActive_) alarmRaised_ = true;
     alarmWasActive_ = active;
@@ -30,6 +30,7 @@ void MatchView::Upkeep() {
 }
 
 void MatchView::RefreshSight() {
+    if (online) return;  // the mirror shows what the server's snapshot lists
     match.SeenBy(localPlayer, planetsSeen_, fleetsSeen_);
     for (size_t i = 0; i < match.planets.size(); ++i) match.planets[i]->shown = planetsSeen_[i];
     for (size_t i = 0; i < match.fleets.size(); ++i)
@@ -67,6 +68,18 @@ Planet* MatchView::SkillSource(int32_t kind) const {
 }
 
 bool MatchView::DefenseWorldVisible(const Planet* p) const { return p && p->shown && match.VisibleTo(*p, localPlayer); }
+
+int32_t MatchView::DefenseBonus(const Planet& p) const {
+    if (!online) return match.DefenseBonus(p);
+    const size_t i = size_t(p.localId - 1);
+    return i < serverDefense_.size() ? serverDefense_[i] : 0;
+}
+
+void MatchView::SetServerDefenseBonus(const Planet& p, int32_t bonus) {
+    const size_t i = size_t(p.localId - 1);
+    if (i >= serverDefense_.size()) serverDefense_.resize(i + 1, 0);
+    serverDefense_[i] = bonus;
+}
 
 int32_t MatchView::TotalShips(int32_t owner) const {
     if (online) {

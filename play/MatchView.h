@@ -70,12 +70,19 @@ public:
     int32_t CommanderFor(int32_t owner) const;
     Color PlayerColor(int32_t owner) const { return palette[owner]; }
     bool Victory() const { return StatusLine::Victory(match, localPlayer); }
+    // A planet's defence bonus from its links: the rules' figure, or online the server's.
+    int32_t DefenseBonus(const Planet& p) const;
+    void SetServerDefenseBonus(const Planet& p, int32_t bonus);
+    // Online, while the connection is down: the mother alarm stays silent.
+    void MuteAlarm(bool muted) { alarmMuted_ = muted; }
 
     // The viewer's filter over the rules' events: what of it the local player sees or hears.
     bool Shows(const MatchEvent& e) const;
 
 private:
     std::vector<char> planetsSeen_, fleetsSeen_;
+    std::vector<int32_t> serverDefense_;  // online: by localId - 1
+    bool alarmMuted_ = false;
     bool alarmWasActive_ = false;
     bool alarmRaised_ = false;
 };

@@ -12,6 +12,7 @@
 
 namespace vex {
 
+class JsonWriter;
 class MatchView;
 
 // What the mirror asks of the screen while it copies a snapshot: bodies for new planets, a clean
@@ -92,6 +93,10 @@ public:
     // The server said the player's place is gone; Notice() holds its words for the lobby footer.
     bool Expired() const { return expired_; }
     const std::string& Notice() const { return notice_; }
+    // "online" of a scripted run's dump (into an open object): the phase, the flags, the last
+    // event, the room, the known ids in their lists' order.
+    void Dump(JsonWriter& w) const;
+
     // True once, the snapshot the match was first reported over (the collection refresh).
     bool TakeMatchFinished();
 
@@ -159,12 +164,12 @@ private:
     int32_t botCount_ = 7;
     int32_t lastEvent_ = 0;
     double lastServerTime_ = 0;
-    int32_t winner_ = 0;
     std::vector<NetPlayer> players_;
     std::vector<NetSpaceBattle> interceptions_;
     OnlineObjective objective_;
 
     std::unordered_map<int32_t, Planet*> netPlanets_;
+    std::vector<Planet*> planetIndex_;  // the same for small ids, by id
     std::unordered_map<int32_t, NetFleetEntry> netFleets_;
     std::vector<int32_t> onlineScans_;   // scan ids already revealed, in arrival order
     std::vector<uint32_t> planetStamp_;  // by localId - 1: the snapshot that last listed the planet

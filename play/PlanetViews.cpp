@@ -85,34 +85,43 @@ MaterialPtr PlanetViews::FighterMaterial(int owner) {
 }
 
 void PlanetViews::Build() {
+    for (const auto& up : view_.match.planets) AddBody(*up, false);
+    for (const auto& up : view_.match.planets) RefreshPlanetColor(*up);
+}
+
+void PlanetViews::AddBody(Planet& p, bool colour) {
     Scene& scene = root_.GetScene();
     auto sphere = SpaceArt::PlanetMesh();
-    for (const auto& up : view_.match.planets) {
-        Planet& p = *up;
-        PlanetView v;
-        v.planet = &p;
-        v.body = MakeBody(p.name, PrimitiveShape::Sphere, ToGlm(p.pos), p.size, p.owner);
-        v.renderer = v.body->GetComponent<MeshRenderer>();
-        v.renderer->mesh = sphere;
-        v.baseTurn = std::fmod(p.pos.x * 47 + p.pos.z * 31, 360.0f);
-        v.seed = SpaceArt::PlanetSeed(p.pos.x, p.pos.z);
-        v.biome = SpaceArt::PlanetBiome(p.pos.x, p.pos.z);
-        Node* atmo = scene.CreateNode("Atmosphere", v.body);
-        atmo->SetLocalScale(1.08f);
-        v.atmosphere = atmo->AddComponent<MeshRenderer>(sphere, services_.atmosphereMaterial);
-        stations_.Attach(p, *v.body, PlayerColor(p.owner));  // station on mother and skill planets
-        if (p.mother) {
-            Node* crown = scene.CreateNode("Mother crown", v.body);
-            v.crown = crown->AddComponent<LineRenderer>();
-            v.crown->material = services_.lineMaterial;
-            v.crown->loop = true;
-            v.crown->SetWidth(0.035f);
-            v.crown->SetColor({0.55f, 0.65f, 0.8f, 0.45f});
-        }
-        if (effects_) effects_->AttachPlanet(p, *v.body);  // rings and skill visuals
-        views_.push_back(v);
+    PlanetView v;
+    v.planet = &p;
+    v.body = MakeBody(p.name, PrimitiveShape::Sphere, ToGlm(p.pos), p.size, p.owner);
+    v.renderer = v.body->GetComponent<MeshRenderer>();
+    v.renderer->mesh = sphere;
+    v.baseTurn = std::fmod(p.pos.x * 47 + p.pos.z * 31, 360.0f);
+    v.seed = SpaceArt::PlanetSeed(p.pos.x, p.pos.z);
+    v.biome = SpaceArt::PlanetBiome(p.pos.x, p.pos.z);
+    Node* atmo = scene.CreateNode("Atmosphere", v.body);
+    atmo->SetLocalScale(1.08f);
+    v.atmosphere = atmo->AddComponent<MeshRenderer>(sphere, services_.atmosphereMaterial);
+    stations_.Attach(p, *v.body, PlayerColor(p.owner));  // station on mother and skill planets
+    if (p.mother) {
+        Node* crown = scene.CreateNode("Mother crown", v.body);
+        v.crown = crown->AddComponent<LineRenderer>();
+        v.crown->material = services_.lineMaterial;
+        v.crown->loop = true;
+        v.crown->SetWidth(0.035f);
+        v.crown->SetColor({0.55f, 0.65f, 0.8f, 0.45f});
     }
-    for (const auto& up : view_.match.planets) RefreshPlanetColor(*up);
+    if (effects_) effects_->AttachPlanet(p, *v.body);  // rings and skill visuals
+    views_.push_back(v);
+    if (colour) RefreshPlanetColor(p);
+}
+
+void PlanetViews::Clear() {
+    for (auto& v : views_)
+        if (!v.body->DestroyPending()) v.body->Destroy();
+    views_.clear();
+    stations_.Clear();
 }
 
 PlanetViews::PlanetView* PlanetViews::ViewOf(const Planet& p) {
@@ -262,6 +271,14 @@ void PlanetViews::Sync() {
         if (fl->source && fl->target) {  // the drawn hull bows along its route
             const auto pose = FlightPath::HullPose(ToGlm(fl->source->pos), ToGlm(fl->target->pos), f->Position());
             if (pose.curved) f->SetPosition(pose.position), f->SetRotation(pose.rotation);
+        }
+        // A mirrored fleet stands for many ships: up to four wingmen fly behind its leader.
+        if (fl->netId != 0 && fl->ships > 1) {
+            const glm::vec3 fwd = glm::normalize(facing);
+            const glm::vec3 right = glm::cross(fwd, kUp), back = -fwd;
+            const glm::vec3 lead = f->Position();
+            for (int j = 1; j < std::min(fl->ships, 5); ++j)
+                PlaceFighter(fl->owner, lead + right * (float(j % 3 - 1) * 0.2f) + back * (float(j / 3) * 0.2f), facing);
         }
     }
     for (size_t i = fightersUsed_; i < fighterPool_.size(); ++i)

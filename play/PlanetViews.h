@@ -31,6 +31,11 @@ public:
 
     // Bodies for every planet of the match, coloured for what they show.
     void Build();
+    // A body for one planet added later (the online mirror meets a new planet id).
+    void AddBody(Planet& p, bool colour = true);
+    // Every planet body goes (the mirror rebuilds the map for a new match).
+    void Clear();
+    size_t BodyCount() const { return views_.size(); }
     // Once a frame: bodies follow the records, fighters are laid out, rings drawn.
     void Sync();
 

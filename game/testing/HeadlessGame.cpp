@@ -15,7 +15,7 @@ bool HeadlessGame::Start(const HeadlessGameOptions& startOptions, std::string& e
         gui->Init(app->AssetDir());
         app->SetGuiLayer(&*gui);
     }
-    game = app->GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{.practice = true});
+    game = app->GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{.practice = options.practice});
     app->Frame();  // Start builds the scene
     return true;
 }

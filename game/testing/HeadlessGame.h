@@ -16,6 +16,7 @@ struct HeadlessGameOptions {
     int height = 720;
     double fixedDt = 0.02;
     bool gui = true;  // the HUD and menus draw through the GUI layer; without it only the world
+    bool practice = true;  // straight into a practice match; false: the splash and the home screen
 };
 
 // The real game component in this process on an offscreen App, after its first frame (the one
