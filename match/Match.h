@@ -182,6 +182,9 @@ public:
         MarkFleetsMoved();
         MarkAttackersChanged();
     }
+    // An event at a planet (its id and position), as the rules raise them; hosts that raise
+    // events of their own (the online mirror) make them the same way.
+    static MatchEvent EventAt(MatchEventKind kind, const Planet* p, int32_t owner = 0, int32_t other = 0);
     // Hash of every field the rules read: equal hashes, equal matches.
     uint64_t StateHash() const;
     size_t LiveFleets() const { return fleetPool_.Live(); }

@@ -185,7 +185,7 @@ Fleet* Match::PlaceFleet(int32_t owner, Planet* source, Planet* target, Vec3 pos
     return f;
 }
 
-void Match::Emit(MatchEventKind kind, const Planet* p, int32_t owner, int32_t other) {
+MatchEvent Match::EventAt(MatchEventKind kind, const Planet* p, int32_t owner, int32_t other) {
     MatchEvent e{};
     e.kind = kind;
     if (p) {
@@ -194,8 +194,10 @@ void Match::Emit(MatchEventKind kind, const Planet* p, int32_t owner, int32_t ot
     }
     e.owner = owner;
     e.other = other;
-    events.push_back(e);
+    return e;
 }
+
+void Match::Emit(MatchEventKind kind, const Planet* p, int32_t owner, int32_t other) { events.push_back(EventAt(kind, p, owner, other)); }
 
 void Match::EmitAt(MatchEventKind kind, Vec3 pos, float radius, int32_t owner, int32_t other) {
     MatchEvent e{};

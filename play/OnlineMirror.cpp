@@ -426,15 +426,7 @@ Planet* OnlineMirror::PlanetAt(float x, float z) const {
 }
 
 void OnlineMirror::Emit(MatchEventKind kind, const Planet* p, int32_t owner, int32_t other) {
-    MatchEvent e{};
-    e.kind = kind;
-    if (p) {
-        e.planet = p->localId;
-        e.pos = p->pos;
-    }
-    e.owner = owner;
-    e.other = other;
-    match_.events.push_back(e);
+    match_.events.push_back(Match::EventAt(kind, p, owner, other));
 }
 
 void OnlineMirror::EmitAt(MatchEventKind kind, float x, float z, float radius, int32_t owner, int32_t other, int32_t value) {
