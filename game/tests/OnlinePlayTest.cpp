@@ -98,5 +98,42 @@ TEST_F(OnlinePlay, AQuickMatchFromTheHomeScreenIsMirroredAndTheWayHomeLeavesIt) 
     EXPECT_FALSE(host.NetworkWanted());
 }
 
+// An invasion defence from the mode choice: the objective box tells the waves, and the results
+// read as the invasion's own titles.
+TEST_F(OnlinePlay, AnInvasionShowsItsWavesAndEndsWithTheInvasionsTitles) {
+    FrontEnd& front = game->Front();
+    FrontEndHost& host = *game;
+    front.playerName = "Obrońca";
+    front.SelectMode(3);
+    ASSERT_EQ(front.gameMode, GameMode::Invasion);
+    front.MenuConnect(JoinMode::Quick);
+    ASSERT_TRUE(FramesUntil([&] { return !front.Lobby().roomCode.empty(); })) << "no room: " << host.NetworkError();
+    NetCommand ready;
+    ready.type = "ready";
+    ready.ready = true;
+    host.SendLobby(ready);
+    ASSERT_TRUE(FramesUntil([&] { return game->Session() && game->Session()->Mirror() && !game->Session()->match.planets.empty(); }))
+        << "no snapshot";
+    MatchSession& s = *game->Session();
+    EXPECT_EQ(s.view.mode, GameMode::Invasion);
+    // The objective box is drawn with the invasion's progress.
+    auto objective = [&]() -> std::string {
+        for (const auto& e : s.Hud().Elements())
+            if (std::string_view(e.kind) == "objective") return e.text;
+        return {};
+    };
+    ASSERT_TRUE(FramesUntil([&] { return !objective().empty(); }, 10)) << "no objective box";
+    EXPECT_NE(objective().find("INWAZJ"), std::string::npos) << objective();
+    // The idle defender falls to the waves sooner or later; his results name the invasion.
+    ASSERT_TRUE(FramesUntil([&] { return front.resultsOpen; }, 90)) << "the results never opened";
+    const std::string title = front.Results().title;
+    EXPECT_TRUE(title == "TWOJA MATKA UPADŁA — SOJUSZNICY WALCZĄ DALEJ" || title == "OBRONA UPADŁA — PRZEGRANA" ||
+                title == "INWAZJA ODPARTA — ZWYCIĘSTWO")
+        << title;
+    EXPECT_TRUE(front.Results().online);
+    game->ReturnToMobileMainMenu();
+    EXPECT_EQ(game->Session(), nullptr);
+}
+
 }  // namespace
 }  // namespace vex
