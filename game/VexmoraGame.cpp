@@ -115,6 +115,7 @@ void VexmoraGame::BuildScene() {
 
 void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     Retire();
+    if (frontEnd_) services_.localCommander = frontEnd_->commander;
     intro_.Skip();  // a match started is past the splash
     if (frontEnd_) frontEnd_->MatchStarted();
     resultsShown_ = false;
@@ -127,6 +128,7 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
 
 void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     Retire();
+    if (frontEnd_) services_.localCommander = frontEnd_->commander;
     intro_.Skip();
     if (frontEnd_) frontEnd_->MatchStarted();
     resultsShown_ = false;

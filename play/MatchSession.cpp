@@ -28,7 +28,7 @@ glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 std::unique_ptr<MatchSession> MatchSession::Started(const SessionServices& services, const std::function<void(Match&)>& start) {
     auto s = std::make_unique<MatchSession>(services);
     start(s->match);
-    s->Begin(0);
+    s->Begin(services.localCommander);
     return s;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "engine/render/Material.h"
@@ -28,6 +29,8 @@ struct SessionServices {
     MaterialPtr atmosphereMaterial;  // the shared atmosphere shell
     MaterialPtr lineMaterial;        // plain sprite lines: rings, crowns
     bool touchScheme = false;
+    // The commander the player leads under in a local match (his choice, "VexTacticalCommander").
+    int32_t localCommander = 0;
     // "OPUŚĆ MECZ": the game decides where leaving a match leads.
     std::function<void()> leaveMatch;
 };

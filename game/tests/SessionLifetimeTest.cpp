@@ -2,7 +2,10 @@
 // state of the match, and the next match starts from nothing the first one left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "art/effects/MatchEffects.h"
 #include "art/fog/VexFog.h"
@@ -85,6 +88,25 @@ TEST(SessionLifetime, LeavingAMatchLeavesNothingAndARestartIsTheSameMatchAgain) 
     EXPECT_EQ(second.state, first.state);
     EXPECT_FALSE(firstDump.empty());
     EXPECT_TRUE(MatchPart(game.DumpJson()) == firstDump) << "the second match's dump differs from the first's";
+}
+
+TEST(SessionLifetime, APracticeMatchIsLedUnderTheCommanderChosenInTheMenus) {
+    // The choice is stored: in a folder of this test's own.
+    const auto data = std::filesystem::temp_directory_path() / ("vex-commander-" + std::to_string(getpid()));
+    setenv("VEX_DATA_DIR", data.c_str(), 1);
+    test::HeadlessGame headless;
+    std::string error;
+    ASSERT_TRUE(headless.Start({.practice = false}, error)) << error;
+    VexmoraGame& game = *headless.game;
+    for (int chosen : {2, 3, 0}) {
+        game.Front().SelectCommander(chosen);
+        static_cast<FrontEndHost&>(game).StartPractice(1);
+        ASSERT_NE(game.Session(), nullptr);
+        EXPECT_EQ(game.Session()->match.CommanderFor(1), chosen);
+        EXPECT_EQ(game.Session()->match.CommanderFor(2), 1) << "the bot keeps its own";
+        headless.Frames(2);
+    }
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#include "game/testing/LiveRun.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+
+namespace vex::test {
+namespace {
+
+std::optional<simdjson::dom::element> FindIn(simdjson::dom::element list, const std::string& id, const char* key) {
+    simdjson::dom::array items;
+    if (list.get_array().get(items)) return std::nullopt;
+    for (simdjson::dom::element e : items) {
+        std::string_view v;
+        if (!e[key].get_string().get(v) && v == id) return e;
+    }
+    return std::nullopt;
+}
+
+std::string Point(double x, double y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; }
+
+}  // namespace
+
+LiveRun::LiveRun(std::string program, std::string name, int width, int height)
+    : program_(std::move(program)), name_(std::move(name)), width_(width), height_(height) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    tag_ = std::string(info ? info->name() : "live") + "-" + std::to_string(getpid()) + "-" + name_;
+    for (char& c : tag_)
+        if (c == '/') c = '-';
+}
+
+std::string LiveRun::Path(const std::string& name) const { return ::testing::TempDir() + "/vexmora-live-" + tag_ + "-" + name; }
+
+bool LiveRun::Start(const std::string& serverUrl, std::string& error) {
+    const std::string data = Path("data");
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    std::ofstream(Path("script.txt"), std::ios::trunc);  // empty: every line comes from the test
+    const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
+    return process_.Start({program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script", Path("script.txt"),
+                           "--script-follow"},
+                          {{"VEX_SERVER_URL", serverUrl},
+                           {"VEX_DATA_DIR", data},
+                           {"SDL_VIDEODRIVER", "offscreen"},
+                           {"ALSOFT_DRIVERS", "null"},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}},
+                          Path("out.txt"), error);
+}
+
+void LiveRun::Send(const std::string& lines) {
+    // One write of whole lines; the program only ever takes lines that end in a newline.
+    std::ofstream out(Path("script.txt"), std::ios::binary | std::ios::app);
+    out << lines;
+}
+
+simdjson::dom::element LiveRun::Look(int frames, double seconds) {
+    const std::string dump = Path("look" + std::to_string(++looks_) + ".json");
+    Send("after " + std::to_string(frames) + " dump " + dump + "\n");
+    looked_ = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!std::filesystem::exists(dump)) {
+        if (!process_.Running()) {
+            ADD_FAILURE() << name_ << ": the program ended before look " << looks_ << ":\n" << OutputTail();
+            return {};
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            ADD_FAILURE() << name_ << ": no dump for look " << looks_ << " within " << seconds << " s:\n" << OutputTail();
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    simdjson::dom::element root;
+    if (parser_.load(dump).get(root)) {
+        ADD_FAILURE() << name_ << ": look " << looks_ << " is no JSON";
+        return {};
+    }
+    std::filesystem::remove(dump);  // the parser holds its own copy
+    last_ = root["app"];
+    looked_ = true;
+    return last_;
+}
+
+bool LiveRun::LookUntil(const std::function<bool(simdjson::dom::element)>& done, const std::string& what,
+                        double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        const simdjson::dom::element app = Look();
+        if (!looked_) return false;  // the failure is already told
+        if (done(app)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << name_ << ": " << what << " did not happen within " << seconds << " s";
+    return false;
+}
+
+std::optional<simdjson::dom::element> LiveRun::Find(const std::string& id) const {
+    if (!looked_) return std::nullopt;
+    simdjson::dom::element list;
+    if (!last_["frontEnd"]["elements"].get(list))
+        if (auto e = FindIn(list, id, "id")) return e;
+    if (!last_["hud"]["elements"].get(list))
+        if (auto e = FindIn(list, id, "kind")) return e;
+    return std::nullopt;
+}
+
+bool LiveRun::Press(const std::string& id) {
+    const auto e = Find(id);
+    if (!e) {
+        ADD_FAILURE() << name_ << ": no '" << id << "' on screen at look " << looks_;
+        return false;
+    }
+    PressAt(double((*e)["x"]) + double((*e)["width"]) / 2, double((*e)["y"]) + double((*e)["height"]) / 2);
+    return true;
+}
+
+void LiveRun::PressAt(double x, double y) { Send("next pointer down " + Point(x, y) + "next pointer up " + Point(x, y)); }
+
+bool LiveRun::PressPlanet(int64_t id) {
+    simdjson::dom::array planets;
+    if (looked_ && !last_["screenPlanets"].get_array().get(planets))
+        for (simdjson::dom::element p : planets)
+            if (int64_t(p["id"]) == id) {
+                PressAt(double(p["x"]), double(p["y"]));
+                return true;
+            }
+    ADD_FAILURE() << name_ << ": planet " << id << " is not on screen at look " << looks_;
+    return false;
+}
+
+void LiveRun::Type(const std::string& text) {
+    std::string quoted;
+    for (char c : text) quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    Send("next text \"" + quoted + "\"\n");
+}
+
+int LiveRun::Quit(double seconds) {
+    Send("next quit\n");
+    return process_.Wait(seconds);
+}
+
+}  // namespace vex::test

@@ -1,0 +1,59 @@
+#pragma once
+#include <simdjson.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/testing/ChildProcess.h"
+
+namespace vex::test {
+
+// The built game program running live, headless with the fixed step of 0.02 s, driven through
+// its screen by a script the test keeps appending to (--script-follow): while it waits for
+// lines it keeps to real time, so the server's replies arrive as they would for a player. It
+// starts at the splash with its own settings folder; the destructor kills it.
+class LiveRun {
+public:
+    // `name` tells this run's files apart from other runs of the same test ("host", "guest").
+    LiveRun(std::string program, std::string name, int width = 1280, int height = 720);
+
+    // Starts the program against the server at `serverUrl`. False with the reason.
+    bool Start(const std::string& serverUrl, std::string& error);
+    // Appends script lines (each ended by a newline); relative timings ("next", "after N")
+    // count from where the program stands.
+    void Send(const std::string& lines);
+    // Lets `frames` frames pass, asks for a dump and waits (at most `seconds`) until it is
+    // written; returns its "app". A run that ended or did not answer fails the test (the
+    // returned element is then an error).
+    simdjson::dom::element Look(int frames = 3, double seconds = 30);
+    // Looks again and again until `done` holds for the dump, at most `seconds`; false (with a
+    // failure naming `what`) when it never did.
+    bool LookUntil(const std::function<bool(simdjson::dom::element)>& done, const std::string& what, double seconds);
+    // A front-end element of the last look by id, or a HUD element by kind.
+    std::optional<simdjson::dom::element> Find(const std::string& id) const;
+    // Clicks the middle of an element of the last look; false (and a failure) when absent.
+    bool Press(const std::string& id);
+    void PressAt(double x, double y);
+    // Clicks a planet where the last look saw it on screen.
+    bool PressPlanet(int64_t id);
+    void Type(const std::string& text);
+    // Sends quit and waits (at most `seconds`) for the program to end; its exit code, or -1.
+    int Quit(double seconds = 15);
+
+    std::string Path(const std::string& name) const;
+    const std::string& Name() const { return name_; }
+    // The end of the program's output, for failure messages.
+    std::string OutputTail() const { return process_.OutputTail(); }
+
+private:
+    std::string program_, name_, tag_;
+    int width_, height_;
+    ChildProcess process_;
+    int looks_ = 0;
+    simdjson::dom::parser parser_;
+    simdjson::dom::element last_;
+    bool looked_ = false;
+};
+
+}  // namespace vex::test
