@@ -101,7 +101,12 @@ bool App::Init(std::string& error) {
     }
     if (!options_.script.empty()) {
         Script script;
-        if (!LoadScriptFile(options_.script, script, error)) return false;
+        if (options_.scriptFollow) {
+            follower_ = std::make_unique<ScriptFollower>(options_.script);
+            if (!follower_->Poll(script, error)) return false;
+        } else if (!LoadScriptFile(options_.script, script, error)) {
+            return false;
+        }
         script_ = std::make_unique<ScriptRunner>(std::move(script));
     }
     if (!OpenWindow(error)) return false;
@@ -185,6 +190,7 @@ void App::Frame() {
 
     input_.BeginFrame();
     PollEvents();
+    if (follower_ && script_->Exhausted()) FollowScript();
     if (script_) script_->BeforeUpdate(clock.frameCount, clock.realTime, input_, *this);
 
     scene_->StartPending();
@@ -222,16 +228,33 @@ void App::Frame() {
     if (drawing_) SDL_GL_SwapWindow(Win(window_));
     scene_->FlushDestroyed();
 
-    if (drawing_ && config_.targetFrameRate > 0 && !options_.headless) {
+    if (follower_ && script_->Exhausted() && options_.fixedDt > 0) {
+        // Waiting for the next lines: keep to real time, as the player's program would.
+        const double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
+        if (spent < options_.fixedDt) SDL_Delay(Uint32((options_.fixedDt - spent) * 1000));
+    } else if (drawing_ && config_.targetFrameRate > 0 && !options_.headless) {
         const double budget = 1.0 / config_.targetFrameRate;
         const double spent = double(SDL_GetPerformanceCounter() - now) / double(SDL_GetPerformanceFrequency());
         if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));
     }
 }
 
+void App::FollowScript() {
+    Script more;
+    std::string error;
+    if (!follower_->Poll(more, error)) {
+        std::fprintf(stderr, "script: %s\n", error.c_str());
+        scriptRefused_ = true;
+        follower_.reset();
+        Quit();
+        return;
+    }
+    script_->Append(std::move(more));
+}
+
 int App::Run() {
     while (running_) Frame();
-    return script_ && !script_->Errors().empty() ? 1 : 0;
+    return scriptRefused_ || (script_ && !script_->Errors().empty()) ? 1 : 0;
 }
 
 void App::PrintStats() {
@@ -293,14 +316,16 @@ std::string App::DumpJson(std::string* providerError) {
 bool App::WriteDump(const std::string& path, std::string& error) {
     std::string providerError;
     const std::string json = DumpJson(&providerError);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string temp = path + ".part";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "cannot write " + path;
         return false;
     }
     out << json << '\n';
     out.close();
-    if (!out) {
+    if (!out || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
         error = "cannot write " + path;
         return false;
     }

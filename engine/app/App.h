@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
+#include "engine/script/ScriptFollower.h"
 #include "engine/script/ScriptRunner.h"
 
 namespace vex {
@@ -33,6 +34,10 @@ struct ScreenRect {
 // cameras draw, the GUI pass runs (OnGui), script shots and dumps are taken, the picture is
 // shown and destroyed nodes are freed. A skipped frame (SkipDrawing) does all of that except
 // drawing and showing: the cameras only cull, and the GUI pass handles input but draws nothing.
+// With --script-follow the script is read on as it grows: once its commands are used up, each
+// frame takes the lines appended since, and while there are none the frames keep to real time
+// (a frame lasts at least the fixed step), so replies from the network arrive as they would for
+// a player; the script's quit ends the run.
 class App final : public ScriptHost {
 public:
     App(AppOptions options, AppConfig config = {});
@@ -44,7 +49,7 @@ public:
     // False with a reason; nothing else may be used then.
     bool Init(std::string& error);
     // Runs until Quit, a closed window or a script's quit. Returns 0, or 1 when a script's
-    // shot or dump failed.
+    // shot or dump failed or a followed script's new line was refused (that ends the run).
     int Run();
     // Runs exactly one frame (tests and tools drive the loop themselves).
     void Frame();
@@ -100,6 +105,7 @@ public:
     void SetDumpProvider(std::function<std::string()> provider) { dumpProvider_ = std::move(provider); }
 
     bool Screenshot(const std::string& path, std::string& error);
+    // Written whole under a temporary name and renamed: a reader never sees half a dump.
     bool WriteDump(const std::string& path, std::string& error);
     std::string DumpJson(std::string* providerError = nullptr);
 
@@ -113,6 +119,7 @@ public:
 private:
     bool OpenWindow(std::string& error);
     void PollEvents();
+    void FollowScript();
     void PrintStats();
 
     AppOptions options_;
@@ -134,6 +141,8 @@ private:
     std::unique_ptr<Scene> scene_;
     Input input_;
     std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<ScriptFollower> follower_;
+    bool scriptRefused_ = false;
     size_t scriptErrorsShown_ = 0;
     std::unique_ptr<ScreenKeyboard> keyboard_;
     std::unique_ptr<Haptics> haptics_;

@@ -47,6 +47,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--script-follow") {
+            o.scriptFollow = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--mobile-preview") {
@@ -73,6 +75,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
         } else {
             o.rest.push_back(a);
         }
+    }
+    if (o.scriptFollow && o.script.empty()) {
+        error = "--script-follow needs --script FILE";
+        return false;
     }
     out = std::move(o);
     return true;

@@ -14,6 +14,7 @@ struct AppOptions {
     bool sizeGiven = false;
     double fixedDt = 0;         // --fixed-dt D: every frame advances D seconds (0: real time)
     std::string script;         // --script FILE
+    bool scriptFollow = false;  // --script-follow: keep reading lines appended to the script
     bool stats = false;         // --stats: print the renderer's counters every frame
     bool mobilePreview = false; // --mobile-preview: the touch scheme on a desktop
     std::vector<std::string> rest;

@@ -203,22 +203,17 @@ bool ParseCommand(LineParser& p, const std::string& word, ScriptCommand& c) {
 
 }  // namespace
 
-bool ParseScript(std::string_view text, Script& out, std::string& error) {
-    out.commands.clear();
-    Script result;
-    bool byFrame = true;
-    int64_t frame = 1;
-    double at = 0;
-    int64_t lastFrame = 1;
-    double lastAt = 0;
-    int lineNo = 0;
+bool ParseScriptMore(std::string_view text, ScriptParseState& state, Script& out, std::string& error) {
+    ScriptParseState st = state;
+    std::vector<ScriptCommand> added;
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        ++lineNo;
+        if (line.empty() && end == text.size()) break;  // nothing after the last newline
+        const int lineNo = ++st.lineNo;
         std::string why;
         auto fail = [&](const std::string& w) {
             error = "line " + std::to_string(lineNo) + ": " + w;
@@ -237,29 +232,53 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
             if (first->text == "at") {
                 double t;
                 if (!v || !Number(*v, t) || t < 0) return fail("'at' needs a time in seconds (0 or more)");
-                if (t < lastAt) return fail("time goes backwards (" + v->text + " after an earlier, later time)");
-                byFrame = false;
-                at = lastAt = t;
+                if (t < st.lastAt) return fail("time goes backwards (" + v->text + " after an earlier, later time)");
+                st.byFrame = false;
+                st.at = st.lastAt = t;
             } else {
                 int64_t f;
                 if (!v || !Integer(*v, f) || f < 1) return fail("'frame' needs a frame number (1 or more)");
-                if (f < lastFrame) return fail("frame goes backwards (" + v->text + " after a later frame)");
-                byFrame = true;
-                frame = lastFrame = f;
+                if (f < st.lastFrame) return fail("frame goes backwards (" + v->text + " after a later frame)");
+                st.byFrame = true;
+                st.frame = st.lastFrame = f;
             }
+            st.relative = false;
+            if (p.Done()) continue;  // a bare timing line
+            first = p.Next();
+        } else if (first->text == "next" || first->text == "after") {
+            int64_t n = 1;
+            if (first->text == "after") {
+                const Token* v = p.Next();
+                if (!v || !Integer(*v, n) || n < 0) return fail("'after' needs a number of frames (0 or more)");
+            }
+            st.relative = true;
+            st.pendingAfter = n;
             if (p.Done()) continue;  // a bare timing line
             first = p.Next();
         }
         if (first->quoted) return fail("a command cannot be quoted text");
         ScriptCommand c;
         c.line = lineNo;
-        c.byFrame = byFrame;
-        c.frame = frame;
-        c.at = at;
+        c.byFrame = st.relative || st.byFrame;
+        c.frame = st.frame;
+        c.at = st.at;
+        c.relative = st.relative;
+        c.after = st.relative ? st.pendingAfter : 0;
+        st.pendingAfter = 0;
         if (!ParseCommand(p, first->text, c)) return fail(why);
-        result.commands.push_back(std::move(c));
+        added.push_back(std::move(c));
         if (end == text.size()) break;
     }
+    for (auto& c : added) out.commands.push_back(std::move(c));
+    state = st;
+    return true;
+}
+
+bool ParseScript(std::string_view text, Script& out, std::string& error) {
+    out.commands.clear();
+    Script result;
+    ScriptParseState state;
+    if (!ParseScriptMore(text, state, result, error)) return false;
     out = std::move(result);
     return true;
 }

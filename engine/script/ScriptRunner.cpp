@@ -10,9 +10,11 @@ void ScriptRunner::BeforeUpdate(int64_t frame, double realTime, Input& input, Sc
     using A = ScriptCommand::Action;
     while (next_ < script_.commands.size()) {
         const ScriptCommand& c = script_.commands[next_];
-        const bool due = c.byFrame ? frame >= c.frame : realTime + 1e-9 >= c.at;
+        const bool due = c.relative ? frame >= anchor_ + c.after
+                         : c.byFrame ? frame >= c.frame
+                                     : realTime + 1e-9 >= c.at;
         if (!due) break;
-        ++next_;
+        anchor_ = frame;
         switch (c.type) {
             case T::Pointer:
                 if (c.action == A::Move) input.OnMouseMove(c.position);
@@ -29,21 +31,31 @@ void ScriptRunner::BeforeUpdate(int64_t frame, double realTime, Input& input, Sc
             case T::Skip: host.ScriptSkip(c.frames); break;
             case T::Shot:
             case T::Dump:
-            case T::Quit: after_.push_back(&c); break;
+            case T::Quit: after_.push_back(next_); break;
         }
+        ++next_;
     }
+    // Out of commands: lines appended later count from the frame they are read in.
+    if (Exhausted()) anchor_ = frame;
+}
+
+void ScriptRunner::Append(Script more) {
+    for (ScriptCommand& c : more.commands) script_.commands.push_back(std::move(c));
 }
 
 bool ScriptRunner::OutputDue() const {
-    for (const ScriptCommand* c : after_)
-        if (c->type == ScriptCommand::Type::Shot || c->type == ScriptCommand::Type::Dump) return true;
+    for (size_t i : after_) {
+        const ScriptCommand::Type t = script_.commands[i].type;
+        if (t == ScriptCommand::Type::Shot || t == ScriptCommand::Type::Dump) return true;
+    }
     return false;
 }
 
 void ScriptRunner::AfterRender(ScriptHost& host) {
     const auto due = std::move(after_);
     after_.clear();
-    for (const ScriptCommand* c : due) {
+    for (size_t i : due) {
+        const ScriptCommand* c = &script_.commands[i];
         std::string why;
         switch (c->type) {
             case ScriptCommand::Type::Shot:

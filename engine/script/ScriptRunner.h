@@ -28,6 +28,9 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(Script script) : script_(std::move(script)) {}
 
+    // More commands, after the ones already there (a followed script's new lines).
+    void Append(Script more);
+
     // Call after the frame's clocks advanced and Input::BeginFrame, before the updates.
     void BeforeUpdate(int64_t frame, double realTime, Input& input, ScriptHost& host);
     // Call after the frame is drawn, before it is shown.
@@ -36,14 +39,17 @@ public:
     // Whether a shot or dump waits for the end of this frame: such a frame is always drawn.
     bool OutputDue() const;
 
-    bool Finished() const { return next_ >= script_.commands.size() && after_.empty() && pendingUps_.empty(); }
+    bool Finished() const { return Exhausted() && after_.empty() && pendingUps_.empty(); }
+    // Every command has been taken up: what runs next can only come from appended lines.
+    bool Exhausted() const { return next_ >= script_.commands.size(); }
     // Shots or dumps that could not be written, as "line N: why".
     const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
     Script script_;
     size_t next_ = 0;
-    std::vector<const ScriptCommand*> after_;
+    int64_t anchor_ = 0;          // the frame relative commands count from
+    std::vector<size_t> after_;   // indices: appending may move the commands
     std::vector<Key> pendingUps_;
     std::vector<std::string> errors_;
 };

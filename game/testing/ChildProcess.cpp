@@ -1,6 +1,7 @@
 #include "game/testing/ChildProcess.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,9 @@ bool ChildProcess::Start(const std::vector<std::string>& args,
         return false;
     }
     if (pid == 0) {
+        // A test killed by its time limit takes its programs with it: a followed script would
+        // otherwise keep one waiting for lines for ever.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(out, 1);
         dup2(out, 2);
         const int devNull = open("/dev/null", O_RDONLY);

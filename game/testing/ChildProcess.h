@@ -8,7 +8,8 @@
 namespace vex::test {
 
 // A program the test started, with its output (stdout and stderr) in a file. The destructor
-// kills it if it still runs, so a failed test leaves nothing behind.
+// kills it if it still runs, and it dies with the test's process, so a failed or killed test
+// leaves nothing behind.
 class ChildProcess {
 public:
     ChildProcess() = default;

@@ -34,7 +34,9 @@ LiveRun::LiveRun(std::string program, std::string name, int width, int height)
         if (c == '/') c = '-';
 }
 
-std::string LiveRun::Path(const std::string& name) const { return ::testing::TempDir() + "/vexmora-live-" + tag_ + "-" + name; }
+std::string LiveRun::Path(const std::string& name) const {
+    return ::testing::TempDir() + "/vexmora-live-" + tag_ + "-" + name;
+}
 
 bool LiveRun::Start(const std::string& serverUrl, std::string& error) {
     const std::string data = Path("data");
@@ -42,8 +44,8 @@ bool LiveRun::Start(const std::string& serverUrl, std::string& error) {
     std::filesystem::create_directories(data);
     std::ofstream(Path("script.txt"), std::ios::trunc);  // empty: every line comes from the test
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
-    return process_.Start({program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script", Path("script.txt"),
-                           "--script-follow"},
+    return process_.Start({program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script",
+                           Path("script.txt"), "--script-follow"},
                           {{"VEX_SERVER_URL", serverUrl},
                            {"VEX_DATA_DIR", data},
                            {"SDL_VIDEODRIVER", "offscreen"},
@@ -69,7 +71,8 @@ simdjson::dom::element LiveRun::Look(int frames, double seconds) {
             return {};
         }
         if (std::chrono::steady_clock::now() >= end) {
-            ADD_FAILURE() << name_ << ": no dump for look " << looks_ << " within " << seconds << " s:\n" << OutputTail();
+            ADD_FAILURE() << name_ << ": no dump for look " << looks_ << " within " << seconds << " s:\n"
+                          << OutputTail();
             return {};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -86,15 +89,14 @@ simdjson::dom::element LiveRun::Look(int frames, double seconds) {
 }
 
 bool LiveRun::LookUntil(const std::function<bool(simdjson::dom::element)>& done, const std::string& what,
-                        double seconds) {
+                        double seconds, int frames, bool quiet) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        const simdjson::dom::element app = Look();
+        const simdjson::dom::element app = Look(frames);
         if (!looked_) return false;  // the failure is already told
         if (done(app)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ADD_FAILURE() << name_ << ": " << what << " did not happen within " << seconds << " s";
+    if (!quiet) ADD_FAILURE() << name_ << ": " << what << " did not happen within " << seconds << " s";
     return false;
 }
 
@@ -118,7 +120,9 @@ bool LiveRun::Press(const std::string& id) {
     return true;
 }
 
-void LiveRun::PressAt(double x, double y) { Send("next pointer down " + Point(x, y) + "next pointer up " + Point(x, y)); }
+void LiveRun::PressAt(double x, double y) {
+    Send("next pointer down " + Point(x, y) + "next pointer up " + Point(x, y));
+}
 
 bool LiveRun::PressPlanet(int64_t id) {
     simdjson::dom::array planets;

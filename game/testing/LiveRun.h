@@ -27,9 +27,10 @@ public:
     // written; returns its "app". A run that ended or did not answer fails the test (the
     // returned element is then an error).
     simdjson::dom::element Look(int frames = 3, double seconds = 30);
-    // Looks again and again until `done` holds for the dump, at most `seconds`; false (with a
-    // failure naming `what`) when it never did.
-    bool LookUntil(const std::function<bool(simdjson::dom::element)>& done, const std::string& what, double seconds);
+    // Looks again and again (`frames` apart) until `done` holds for the dump, at most
+    // `seconds`; false (with a failure naming `what`, unless `quiet`) when it never did.
+    bool LookUntil(const std::function<bool(simdjson::dom::element)>& done, const std::string& what, double seconds,
+                   int frames = 3, bool quiet = false);
     // A front-end element of the last look by id, or a HUD element by kind.
     std::optional<simdjson::dom::element> Find(const std::string& id) const;
     // Clicks the middle of an element of the last look; false (and a failure) when absent.

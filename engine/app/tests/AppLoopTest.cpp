@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -197,6 +198,69 @@ TEST(AppLoop, FailedWritesAndBadProvidersMakeTheRunFail) {
     EXPECT_EQ(app.Run(), 1);
     // The dump is still written and readable, with the broken part left out.
     EXPECT_NE(ReadAll(dump).find("\"app\":null"), std::string::npos);
+}
+
+// Appends lines to the running program's script at given frames, as a test driving a live
+// program from outside would.
+struct ScriptWriter : Component {
+    std::string path;
+    std::vector<std::pair<int64_t, std::string>> lines;
+    void Update() override {
+        const int64_t f = GetScene().Clock().frameCount;
+        for (const auto& [at, text] : lines)
+            if (at == f) std::ofstream(path, std::ios::app) << text;
+    }
+};
+
+TEST(AppLoop, AFollowedScriptRunsTheLinesAppendedWhileItRunsAndKeepsToRealTimeWhileWaiting) {
+    const std::string script = TempPath("app-follow.txt");
+    const std::string dump = TempPath("app-follow-dump.json");
+    std::remove(dump.c_str());
+    std::ofstream(script, std::ios::trunc) << "frame 2 key press Space\n";
+    AppConfig cfg;
+    cfg.assetDir = VEX_TEST_ASSET_DIR;
+    AppOptions options = Headless(script);
+    options.scriptFollow = true;
+    App app(options, cfg);
+    std::string err;
+    ASSERT_TRUE(app.Init(err)) << err;
+    Watcher* w = app.GetScene().CreateNode("watcher")->AddComponent<Watcher>();
+    ScriptWriter* writer = app.GetScene().CreateNode("writer")->AddComponent<ScriptWriter>();
+    writer->path = script;
+    // Written in frame 6 (half a line first), read at the start of frame 7: "next" is frame 7.
+    writer->lines = {{6, "next pointer down 40 30\nafter 2 tex"},
+                     {6, "t \"ab\"\nnext dump " + dump + "\n"},
+                     {12, "after 3 quit\n"}};
+    app.SetDumpProvider([] { return std::string("{\"live\":true}"); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(app.Run(), 0);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(w->log, (std::vector<std::string>{"Start@1", "space@2", "click@7(40,30)", "text@9:ab"}));
+    EXPECT_EQ(w->updates, 15) << "quit three frames after frame 12, the last that waited";
+    const std::string json = ReadAll(dump);
+    EXPECT_NE(json.find("\"frame\":10"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"app\":{\"live\":true}"), std::string::npos) << json;
+    EXPECT_FALSE(std::ifstream(dump + ".part").good()) << "the temporary dump is renamed, not left behind";
+    // Frames 2-6 and 10-12 waited for lines: each lasted at least the fixed step of 0.05 s.
+    EXPECT_GE(wall, 8 * 0.05 * 0.9);
+}
+
+TEST(AppLoop, AFollowedScriptsRefusedLineEndsTheRunAsAFailure) {
+    const std::string script = TempPath("app-follow-bad.txt");
+    std::ofstream(script, std::ios::trunc) << "frame 2 key press Space\n";
+    AppConfig cfg;
+    cfg.assetDir = VEX_TEST_ASSET_DIR;
+    AppOptions options = Headless(script);
+    options.scriptFollow = true;
+    App app(options, cfg);
+    std::string err;
+    ASSERT_TRUE(app.Init(err)) << err;
+    Watcher* w = app.GetScene().CreateNode("watcher")->AddComponent<Watcher>();
+    ScriptWriter* writer = app.GetScene().CreateNode("writer")->AddComponent<ScriptWriter>();
+    writer->path = script;
+    writer->lines = {{4, "next jump\n"}};
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_EQ(w->updates, 5) << "the line is read at frame 5 and the run ends with it";
 }
 
 TEST(AppLoop, InitRefusesABadScriptNamingItsLine) {

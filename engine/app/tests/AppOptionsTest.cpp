@@ -9,7 +9,7 @@ TEST(AppOptions, ParsesEngineSwitchesAndKeepsTheRest) {
     AppOptions o;
     std::string err;
     ASSERT_TRUE(ParseCommandLine({"--headless", "--size", "1600x900", "--practice", "3", "--fixed-dt", "0.0166",
-                                  "--script", "run.txt", "--stats", "--mobile-preview", "--seed", "7"},
+                                  "--script", "run.txt", "--script-follow", "--stats", "--mobile-preview", "--seed", "7"},
                                  o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -18,6 +18,7 @@ TEST(AppOptions, ParsesEngineSwitchesAndKeepsTheRest) {
     EXPECT_TRUE(o.sizeGiven);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.0166);
     EXPECT_EQ(o.script, "run.txt");
+    EXPECT_TRUE(o.scriptFollow);
     EXPECT_TRUE(o.stats);
     EXPECT_TRUE(o.mobilePreview);
     EXPECT_EQ(o.rest, (std::vector<std::string>{"--practice", "3", "--seed", "7"}));
@@ -48,6 +49,7 @@ TEST(AppOptions, RefusesMalformedValuesNamingTheSwitch) {
         {{"--fixed-dt", "fast"}, "--fixed-dt needs seconds above 0"},
         {{"--fixed-dt", "2"}, "--fixed-dt needs seconds above 0"},
         {{"--headless", "--script"}, "--script needs a script file"},
+        {{"--script-follow"}, "--script-follow needs --script FILE"},
     };
     for (const auto& c : cases) {
         AppOptions o;

@@ -79,6 +79,57 @@ TEST(ScriptParser, SkipCountsFramesFromItsOwnTiming) {
     EXPECT_EQ(s.commands[2].at, 2.5);
 }
 
+TEST(ScriptParser, RelativeTimingCountsFramesFromTheCommandBefore) {
+    Script s;
+    std::string err;
+    ASSERT_TRUE(ParseScript("next pointer down 1 2\n"
+                            "pointer up 1 2        # same frame as the line above\n"
+                            "after 25 dump a.json\n"
+                            "after 0 shot a.png\n"
+                            "after 10\n"
+                            "key press Enter\n"
+                            "text \"x\"\n"
+                            "frame 90 quit\n",
+                            s, err))
+        << err;
+    ASSERT_EQ(s.commands.size(), 7u);
+    struct Expect {
+        bool relative;
+        int64_t after;
+    };
+    const Expect expected[] = {{true, 1}, {true, 0}, {true, 25}, {true, 0}, {true, 10}, {true, 0}, {false, 0}};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(s.commands[i].relative, expected[i].relative) << i;
+        EXPECT_EQ(s.commands[i].after, expected[i].after) << i;
+        EXPECT_TRUE(s.commands[i].byFrame) << i;
+    }
+    EXPECT_EQ(s.commands[6].frame, 90);
+    EXPECT_EQ(s.commands[5].line, 7);
+}
+
+TEST(ScriptParser, PiecesOfOneScriptContinueItsTimingAndLineNumbers) {
+    ScriptParseState state;
+    Script s;
+    std::string err;
+    ASSERT_TRUE(ParseScriptMore("frame 5\nkey press A\n", state, s, err)) << err;
+    ASSERT_TRUE(ParseScriptMore("key press B\nnext key press C\n", state, s, err)) << err;
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[1].frame, 5) << "the bare timing of the first piece still holds";
+    EXPECT_FALSE(s.commands[1].relative);
+    EXPECT_EQ(s.commands[1].line, 3);
+    EXPECT_EQ(s.commands[2].line, 4);
+    EXPECT_TRUE(s.commands[2].relative);
+    // A refused piece leaves the script and the state as they were.
+    EXPECT_FALSE(ParseScriptMore("key press D\nframe 2 quit\n", state, s, err));
+    EXPECT_EQ(err.rfind("line 6: frame goes backwards", 0), 0u) << err;
+    EXPECT_EQ(s.commands.size(), 3u);
+    ASSERT_TRUE(ParseScriptMore("quit\n", state, s, err)) << err;
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[3].line, 5);
+    EXPECT_TRUE(s.commands[3].relative) << "a relative timing goes on into the next piece";
+    EXPECT_EQ(s.commands[3].after, 0);
+}
+
 TEST(ScriptParser, ErrorsNameTheLineAndTheFault) {
     struct Case {
         const char* text;
@@ -112,6 +163,10 @@ TEST(ScriptParser, ErrorsNameTheLineAndTheFault) {
         {"quit now\n", "line 1: unexpected 'now'"},
         {"wheel 1 2\n", "line 1: unexpected '2'"},
         {"\"quit\"\n", "line 1: a command cannot be quoted"},
+        {"after quit\n", "line 1: 'after' needs a number of frames (0 or more)"},
+        {"after -2 quit\n", "line 1: 'after' needs a number of frames (0 or more)"},
+        {"after 1.5 quit\n", "line 1: 'after' needs a number of frames"},
+        {"next jump\n", "line 1: unknown command 'jump'"},
     };
     for (const auto& c : cases) {
         Script s;

@@ -99,5 +99,33 @@ TEST(ScriptRunner, SkipsGoToTheHostWhenDueAndShotOrDumpFramesAskToBeDrawn) {
     EXPECT_EQ(host.log, (std::vector<std::string>{"skip 30", "shot a.png", "quit", "dump b.json", "skip 2"}));
 }
 
+TEST(ScriptRunner, RelativeCommandsCountFromTheLastRunOrTheLastIdleFrameWhenAppended) {
+    ScriptRunner run(Parse("frame 3 key press A\n"
+                           "next key press B\n"
+                           "after 3 dump a.json\n"
+                           "after 0 shot a.png\n"));
+    FakeHost host;
+    Input in;
+    std::vector<std::string> seen;
+    auto frameRun = [&](int64_t f) {
+        in.BeginFrame();
+        run.BeforeUpdate(f, 0, in, host);
+        if (in.KeyPressed(Key::A)) seen.push_back("A@" + std::to_string(f));
+        if (in.KeyPressed(Key::B)) seen.push_back("B@" + std::to_string(f));
+        if (in.KeyPressed(Key::C)) seen.push_back("C@" + std::to_string(f));
+        if (run.OutputDue()) seen.push_back("out@" + std::to_string(f));
+        run.AfterRender(host);
+    };
+    for (int64_t f = 1; f <= 10; ++f) frameRun(f);
+    EXPECT_TRUE(run.Exhausted());
+    // Lines that arrive at frame 11, after idle frames, count from frame 10: "next" is frame 11.
+    run.Append(Parse("next key press C\nafter 2 quit\n"));
+    EXPECT_FALSE(run.Exhausted());
+    for (int64_t f = 11; f <= 14; ++f) frameRun(f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"A@3", "B@4", "out@7", "C@11"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"dump a.json", "shot a.png", "quit"}));
+    EXPECT_TRUE(run.Finished());
+}
+
 }  // namespace
 }  // namespace vex
