@@ -83,7 +83,8 @@ TEST_F(OnlinePlay, AQuickMatchFromTheHomeScreenIsMirroredAndTheWayHomeLeavesIt) 
     // The match goes on: the bots' fleets show up in the mirror, the planets stay the same records.
     const Planet* first = s.match.planets.front().get();
     EXPECT_TRUE(FramesUntil([&] { return !s.match.fleets.empty(); }, 30)) << "no fleet ever flew";
-    EXPECT_EQ(s.match.planets.size(), planets);
+    // Planets coming into sight are added; the ones already known stay the same records.
+    EXPECT_GE(s.match.planets.size(), planets);
     EXPECT_EQ(s.match.planets.front().get(), first) << "a snapshot rebuilt the map";
     const std::string dump = game->DumpJson();
     EXPECT_NE(dump.find("\"online\""), std::string::npos);

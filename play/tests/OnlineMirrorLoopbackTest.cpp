@@ -117,7 +117,10 @@ TEST(OnlineMirrorLoopbackTest, AQuickMatchIsMirroredAndAnOrderComesBackAsAFleet)
         if (d < best) best = d, aim = &r;
     }
     ASSERT_TRUE(aim);
-    const size_t bodies = s.Planets().BodyCount();
+    // The first snapshot's records, by id: later snapshots keep them (and may add planets that
+    // come into sight, each with a body of its own).
+    std::vector<std::pair<int32_t, const Planet*>> known;
+    for (const NetPlanet& r : first.planets) known.push_back({r.id, mirror.PlanetByNetId(r.id)});
 
     // An order through the online sink: a command now, a fleet in a later snapshot.
     Planet* source = mirror.PlanetByNetId(home->id);
@@ -135,7 +138,8 @@ TEST(OnlineMirrorLoopbackTest, AQuickMatchIsMirroredAndAnOrderComesBackAsAFleet)
         10));
     EXPECT_EQ(mirror.FleetByNetId(mine->netId), mine);
     EXPECT_GT(mine->ships, 0);
-    EXPECT_EQ(s.Planets().BodyCount(), bodies) << "later snapshots keep the bodies";
+    for (const auto& [id, record] : known) EXPECT_EQ(mirror.PlanetByNetId(id), record) << "planet " << id << " was rebuilt";
+    EXPECT_EQ(s.Planets().BodyCount(), mirror.KnownPlanets()) << "one body per known planet, no more";
     EXPECT_EQ(mirror.Phase(), OnlinePhase::Match);
     client.game.network->Leave();
 }
