@@ -1,5 +1,7 @@
 #include "game/testing/LiveRun.h"
 
+#include "game/testing/ScreenElements.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,16 +13,6 @@
 
 namespace vex::test {
 namespace {
-
-std::optional<simdjson::dom::element> FindIn(simdjson::dom::element list, const std::string& id, const char* key) {
-    simdjson::dom::array items;
-    if (list.get_array().get(items)) return std::nullopt;
-    for (simdjson::dom::element e : items) {
-        std::string_view v;
-        if (!e[key].get_string().get(v) && v == id) return e;
-    }
-    return std::nullopt;
-}
 
 std::string Point(double x, double y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; }
 
@@ -102,12 +94,7 @@ bool LiveRun::LookUntil(const std::function<bool(simdjson::dom::element)>& done,
 
 std::optional<simdjson::dom::element> LiveRun::Find(const std::string& id) const {
     if (!looked_) return std::nullopt;
-    simdjson::dom::element list;
-    if (!last_["frontEnd"]["elements"].get(list))
-        if (auto e = FindIn(list, id, "id")) return e;
-    if (!last_["hud"]["elements"].get(list))
-        if (auto e = FindIn(list, id, "kind")) return e;
-    return std::nullopt;
+    return FindScreenElement(last_, id);
 }
 
 bool LiveRun::Press(const std::string& id) {
@@ -116,7 +103,8 @@ bool LiveRun::Press(const std::string& id) {
         ADD_FAILURE() << name_ << ": no '" << id << "' on screen at look " << looks_;
         return false;
     }
-    PressAt(double((*e)["x"]) + double((*e)["width"]) / 2, double((*e)["y"]) + double((*e)["height"]) / 2);
+    const auto [x, y] = Middle(*e);
+    PressAt(x, y);
     return true;
 }
 
@@ -125,21 +113,16 @@ void LiveRun::PressAt(double x, double y) {
 }
 
 bool LiveRun::PressPlanet(int64_t id) {
-    simdjson::dom::array planets;
-    if (looked_ && !last_["screenPlanets"].get_array().get(planets))
-        for (simdjson::dom::element p : planets)
-            if (int64_t(p["id"]) == id) {
-                PressAt(double(p["x"]), double(p["y"]));
-                return true;
-            }
+    if (const auto at = looked_ ? PlanetOnScreen(last_, id) : std::nullopt) {
+        PressAt(at->first, at->second);
+        return true;
+    }
     ADD_FAILURE() << name_ << ": planet " << id << " is not on screen at look " << looks_;
     return false;
 }
 
 void LiveRun::Type(const std::string& text) {
-    std::string quoted;
-    for (char c : text) quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-    Send("next text \"" + quoted + "\"\n");
+    Send("next " + TextLine(text) + "\n");
 }
 
 int LiveRun::Quit(double seconds) {

@@ -2,20 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/testing/ScreenElements.h"
+
 namespace vex::test {
-namespace {
-
-std::optional<simdjson::dom::element> FindIn(simdjson::dom::element list, const std::string& id, const char* key) {
-    simdjson::dom::array items;
-    if (list.get_array().get(items)) return std::nullopt;
-    for (simdjson::dom::element e : items) {
-        std::string_view v;
-        if (!e[key].get_string().get(v) && v == id) return e;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 simdjson::dom::element ScreenDriver::Look(int frames) { return LookAndShoot("", frames); }
 
@@ -33,12 +22,7 @@ simdjson::dom::element ScreenDriver::LookAndShoot(const std::string& png, int fr
 
 std::optional<simdjson::dom::element> ScreenDriver::Find(const std::string& id) const {
     if (!looked_) return std::nullopt;
-    simdjson::dom::element list;
-    if (!last_["frontEnd"]["elements"].get(list))
-        if (auto e = FindIn(list, id, "id")) return e;
-    if (!last_["hud"]["elements"].get(list))
-        if (auto e = FindIn(list, id, "kind")) return e;
-    return std::nullopt;
+    return FindScreenElement(last_, id);
 }
 
 bool ScreenDriver::Press(const std::string& id) {
@@ -47,7 +31,8 @@ bool ScreenDriver::Press(const std::string& id) {
         ADD_FAILURE() << "no '" << id << "' on screen at frame " << frame_;
         return false;
     }
-    PressAt(double((*e)["x"]) + double((*e)["width"]) / 2, double((*e)["y"]) + double((*e)["height"]) / 2);
+    const auto [x, y] = Middle(*e);
+    PressAt(x, y);
     return true;
 }
 
@@ -57,13 +42,10 @@ void ScreenDriver::PressAt(double x, double y) {
 }
 
 bool ScreenDriver::PressPlanet(int64_t id) {
-    simdjson::dom::array planets;
-    if (looked_ && !last_["screenPlanets"].get_array().get(planets))
-        for (simdjson::dom::element p : planets)
-            if (int64_t(p["id"]) == id) {
-                PressAt(double(p["x"]), double(p["y"]));
-                return true;
-            }
+    if (const auto at = looked_ ? PlanetOnScreen(last_, id) : std::nullopt) {
+        PressAt(at->first, at->second);
+        return true;
+    }
     ADD_FAILURE() << "planet " << id << " is not on screen at frame " << frame_;
     return false;
 }
@@ -74,9 +56,7 @@ void ScreenDriver::Key(const std::string& name) {
 }
 
 void ScreenDriver::Text(const std::string& text) {
-    std::string quoted;
-    for (char c : text) quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-    script_ += "frame " + std::to_string(frame_) + " text \"" + quoted + "\"\n";
+    script_ += "frame " + std::to_string(frame_) + " " + TextLine(text) + "\n";
     frame_ += 1;
 }
 
