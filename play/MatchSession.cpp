@@ -115,6 +115,11 @@ void MatchSession::Begin(int32_t localCommander) {
 
 void MatchSession::Frame(float dt, double realTime) {
     controls_->mobileScale = hud_->MobileScale();
+    if (online_) {  // the objective box reads the last snapshot's progress
+        const OnlineObjective& o = online_->Mirror().Objective();
+        hud_->objective = {o.invasionWave, o.invasionWaveLimit, o.nextWaveIn, o.dominationLeader, o.dominationPercent,
+                           o.dominationElapsed};
+    }
     services_.navigation->navigationBlocked = controls_->mobileMenu;
     if (match.running) {
         App* app = App::Current();
@@ -236,6 +241,7 @@ void MatchSession::Dump(JsonWriter& w, double now) const {
         w.Key("online");
         w.BeginObject();
         online_->Mirror().Dump(w);
+        w.Field("connected", online_->Connected());
         w.EndObject();
     }
 }

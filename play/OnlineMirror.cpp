@@ -56,6 +56,7 @@ void OnlineMirror::Dump(JsonWriter& w) const {
     w.Field("notice", notice_);
     w.Field("lastEvent", lastEvent_);
     w.Field("lastServerTime", lastServerTime_);
+    w.Field("mapsBuilt", mapsBuilt_);
     w.Field("localPlayer", view_.localPlayer);
     w.Field("gameMode", std::string(GameModeWord(view_.mode)));
     w.Field("roomCode", roomCode_);
@@ -154,6 +155,7 @@ void OnlineMirror::Snapshot(const NetMessage& m) {
 }
 
 void OnlineMirror::BeginMatch(const NetMessage& m) {
+    ++mapsBuilt_;
     // Whatever a previous match left goes: records, bodies, fog, selection and armed skills.
     if (presenter_) presenter_->ClearMap();
     match_.StartCustomMatch([](Match&) {});

@@ -120,6 +120,8 @@ public:
     // Fleet records made since the mirror was built (new ids, new attacking fighters); a
     // settled match makes none.
     size_t FleetRecordsMade() const { return recordsMade_; }
+    // Maps built from a first snapshot since the mirror was made: a resumed match builds none.
+    int32_t MapsBuilt() const { return mapsBuilt_; }
 
 private:
     struct NetFleetEntry {
@@ -178,6 +180,7 @@ private:
     std::vector<Fleet*> spare_;
     std::vector<Fleet*> ownerScratch_;
     size_t recordsMade_ = 0;
+    int32_t mapsBuilt_ = 0;
     uint32_t salvoSerial_ = 0x80000000u;  // apart from the rules' own serials
 };
 

@@ -18,8 +18,8 @@ std::string Point(double x, double y) { return std::to_string(x) + " " + std::to
 
 }  // namespace
 
-LiveRun::LiveRun(std::string program, std::string name, int width, int height)
-    : program_(std::move(program)), name_(std::move(name)), width_(width), height_(height) {
+LiveRun::LiveRun(std::string program, std::string name, bool touch, int width, int height)
+    : program_(std::move(program)), name_(std::move(name)), touch_(touch), width_(width), height_(height) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     tag_ = std::string(info ? info->name() : "live") + "-" + std::to_string(getpid()) + "-" + name_;
     for (char& c : tag_)
@@ -36,8 +36,10 @@ bool LiveRun::Start(const std::string& serverUrl, std::string& error) {
     std::filesystem::create_directories(data);
     std::ofstream(Path("script.txt"), std::ios::trunc);  // empty: every line comes from the test
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
-    return process_.Start({program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script",
-                           Path("script.txt"), "--script-follow"},
+    std::vector<std::string> args{program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script",
+                                  Path("script.txt"), "--script-follow"};
+    if (touch_) args.push_back("--mobile-preview");
+    return process_.Start(args,
                           {{"VEX_SERVER_URL", serverUrl},
                            {"VEX_DATA_DIR", data},
                            {"SDL_VIDEODRIVER", "offscreen"},
@@ -52,9 +54,14 @@ void LiveRun::Send(const std::string& lines) {
     out << lines;
 }
 
-simdjson::dom::element LiveRun::Look(int frames, double seconds) {
+simdjson::dom::element LiveRun::Look(int frames, double seconds) { return LookAndShoot("", frames, seconds); }
+
+simdjson::dom::element LiveRun::LookAndShoot(const std::string& png, int frames, double seconds) {
     const std::string dump = Path("look" + std::to_string(++looks_) + ".json");
-    Send("after " + std::to_string(frames) + " dump " + dump + "\n");
+    // The shot comes first in the frame, so once the dump is there the picture is too.
+    if (!png.empty()) std::filesystem::remove(png);
+    Send(png.empty() ? "after " + std::to_string(frames) + " dump " + dump + "\n"
+                     : "after " + std::to_string(frames) + " shot " + png + "\ndump " + dump + "\n");
     looked_ = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!std::filesystem::exists(dump)) {
@@ -109,7 +116,10 @@ bool LiveRun::Press(const std::string& id) {
 }
 
 void LiveRun::PressAt(double x, double y) {
-    Send("next pointer down " + Point(x, y) + "next pointer up " + Point(x, y));
+    if (touch_)
+        Send("next touch 0 began " + Point(x, y) + "next touch 0 ended " + Point(x, y));
+    else
+        Send("next pointer down " + Point(x, y) + "next pointer up " + Point(x, y));
 }
 
 bool LiveRun::PressPlanet(int64_t id) {

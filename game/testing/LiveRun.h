@@ -15,8 +15,9 @@ namespace vex::test {
 // starts at the splash with its own settings folder; the destructor kills it.
 class LiveRun {
 public:
-    // `name` tells this run's files apart from other runs of the same test ("host", "guest").
-    LiveRun(std::string program, std::string name, int width = 1280, int height = 720);
+    // `name` tells this run's files apart from other runs of the same test ("host", "guest");
+    // `touch` runs the touch scheme (--mobile-preview), where presses are taps.
+    LiveRun(std::string program, std::string name, bool touch = false, int width = 1280, int height = 720);
 
     // Starts the program against the server at `serverUrl`. False with the reason.
     bool Start(const std::string& serverUrl, std::string& error);
@@ -27,6 +28,9 @@ public:
     // written; returns its "app". A run that ended or did not answer fails the test (the
     // returned element is then an error).
     simdjson::dom::element Look(int frames = 3, double seconds = 30);
+    // A look that also takes a screenshot of the same frame into `png`, written whole before
+    // this returns.
+    simdjson::dom::element LookAndShoot(const std::string& png, int frames = 3, double seconds = 30);
     // Looks again and again (`frames` apart) until `done` holds for the dump, at most
     // `seconds`; false (with a failure naming `what`, unless `quiet`) when it never did.
     bool LookUntil(const std::function<bool(simdjson::dom::element)>& done, const std::string& what, double seconds,
@@ -44,11 +48,13 @@ public:
 
     std::string Path(const std::string& name) const;
     const std::string& Name() const { return name_; }
+    bool Touch() const { return touch_; }
     // The end of the program's output, for failure messages.
     std::string OutputTail() const { return process_.OutputTail(); }
 
 private:
     std::string program_, name_, tag_;
+    bool touch_;
     int width_, height_;
     ChildProcess process_;
     int looks_ = 0;

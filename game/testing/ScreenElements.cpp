@@ -17,8 +17,11 @@ std::optional<simdjson::dom::element> FindIn(simdjson::dom::element list, const 
 
 std::optional<simdjson::dom::element> FindScreenElement(simdjson::dom::element app, const std::string& id) {
     simdjson::dom::element list;
-    if (!app["frontEnd"]["elements"].get(list))
+    if (!app["frontEnd"]["elements"].get(list)) {
         if (auto e = FindIn(list, id, "id")) return e;
+        // Texts without an id of their own ("outcome", "footer") are found by their kind.
+        if (auto e = FindIn(list, id, "kind")) return e;
+    }
     if (!app["hud"]["elements"].get(list))
         if (auto e = FindIn(list, id, "kind")) return e;
     return std::nullopt;

@@ -10,7 +10,8 @@ namespace vex::test {
 // Reading a scripted run's dump the way a player reads the screen: the tests that drive the
 // game through its screen (ScreenDriver, LiveRun) find what to press here.
 
-// A front-end element of the dump's "app" by its id ("battle", "startPractice", ...), else a HUD
+// A front-end element of the dump's "app" by its id ("battle", "startPractice", ...) or, for texts
+// without one, its kind ("outcome", "footer"); else a HUD
 // element by its kind ("menuButton", "leave").
 std::optional<simdjson::dom::element> FindScreenElement(simdjson::dom::element app, const std::string& id);
 // The middle of an element's rectangle (screen pixels, origin bottom-left).

@@ -14,8 +14,9 @@ bool ServerProcess::Start(const std::string& program, const std::string& dataDir
     std::filesystem::create_directories(dataDir);
     std::ostringstream scale;
     scale << timeScale;
-    if (!process_.Start({program, "--listen", "127.0.0.1:0", "--data", dataDir, "--time-scale", scale.str()}, {},
-                        dataDir + "-out.txt", error))
+    std::vector<std::string> args{program, "--listen", "127.0.0.1:0", "--data", dataDir, "--time-scale", scale.str()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    if (!process_.Start(args, {}, dataDir + "-out.txt", error))
         return false;
     // "vexmora-server: listening on ws://127.0.0.1:PORT/vex-ws (data in DIR)"
     const std::string marker = "listening on ";

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "game/testing/ChildProcess.h"
 
@@ -10,6 +11,8 @@ namespace vex::test {
 class ServerProcess {
 public:
     ServerProcess() = default;
+    // More switches for the server ("--resume-window", "4"), set before Start.
+    std::vector<std::string> flags;
     // Starts `program` and waits (at most `seconds`) for the line that names its address; its
     // output goes to `dataDir` + "-out.txt".
     // False with the reason and the server's output.

@@ -12,6 +12,7 @@
 
 #include "engine/render/Image.h"
 #include "game/testing/DiscColor.h"
+#include "game/testing/ShotColors.h"
 #include "game/testing/ScreenDriver.h"
 #include "game/testing/ScriptedRun.h"
 
@@ -47,15 +48,9 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// The mean colour of the shot inside a dumped element's rectangle.
-Color MeanIn(const std::string& png, const element& e) {
-    Image shot;
-    std::string error;
-    EXPECT_TRUE(LoadImageFile(png, shot, &error)) << error;
-    const double x = double(e["x"]), y = double(e["y"]), w = double(e["width"]), h = double(e["height"]);
-    return test::MeanColor(shot, x + w / 2, y + h / 2, std::min(w, h) * 0.3);
-}
-bool Golden(const Color& c) { return c.r > 0.5f && c.r > c.b * 1.6f && c.g > c.b * 1.2f; }
+using test::Golden;
+using test::Lettering;
+using test::MeanIn;
 
 class FrontEndFlow : public ::testing::TestWithParam<bool> {
 protected:
@@ -211,25 +206,6 @@ protected:
             if (std::string_view(e["kind"].get_string()) == "outcome") return e;
         return std::nullopt;
     }
-    // Its colour on the shot, where the dump says it is: the mean of the pixels brighter than
-    // the backdrop, so the letters and not the space between them are measured.
-    static Color Lettering(const std::string& png, const element& e) {
-        Image shot;
-        std::string error;
-        EXPECT_TRUE(LoadImageFile(png, shot, &error)) << error;
-        const int x0 = int(double(e["x"])), y0 = int(double(e["y"]));
-        const int w = int(double(e["width"])), h = int(double(e["height"]));
-        double r = 0, g = 0, b = 0;
-        int n = 0;
-        for (int y = y0; y < y0 + h && y < shot.height; ++y)
-            for (int x = x0; x < x0 + w && x < shot.width; ++x) {
-                const Color32 p = shot.At(x, y);
-                if (p.r + p.g + p.b < 300) continue;
-                r += p.r, g += p.g, b += p.b, ++n;
-            }
-        EXPECT_GT(n, 50) << "no lettering where the outcome should be";
-        return n ? Color{float(r / n / 255), float(g / n / 255), float(b / n / 255), 1} : Color{};
-    }
 };
 
 TEST_P(PracticeResults, ADefeatAndAVictoryEndOnTheResultsAndPlayAgainLeadsToTheSetUp) {
@@ -241,7 +217,9 @@ TEST_P(PracticeResults, ADefeatAndAVictoryEndOnTheResultsAndPlayAgainLeadsToTheS
     const auto outcome = Outcome(app);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(Text(*outcome), "PRZEGRANA");
-    const Color red = Lettering(run.Path("defeat.png"), *outcome);
+    int letters = 0;
+    const Color red = Lettering(run.Path("defeat.png"), *outcome, &letters);
+    EXPECT_GT(letters, 50) << "no lettering where the outcome should be";
     EXPECT_GT(red.r, red.g * 1.3) << "a defeat reads red";
     EXPECT_TRUE(app["hud"].error() || app["hud"]["elements"].get_array().size() == 0) << "the HUD steps aside";
     for (const char* tile : {"metricKills", "metricCaptures", "metricProduced", "metricEliminations"})
@@ -275,7 +253,9 @@ TEST_P(PracticeResults, AVictoryReadsGoldAndTheMenuButtonLeadsHome) {
     const auto outcome = Outcome(app);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(Text(*outcome), "ZWYCIĘSTWO");
-    const Color gold = Lettering(run.Path("victory.png"), *outcome);
+    int letters = 0;
+    const Color gold = Lettering(run.Path("victory.png"), *outcome, &letters);
+    EXPECT_GT(letters, 50) << "no lettering where the outcome should be";
     EXPECT_GT(gold.r, gold.b * 1.5) << "a victory reads gold";
     EXPECT_GT(gold.g, gold.b * 1.2);
     EXPECT_EQ(Text(Element("metricEliminations")).find("2"), 0u) << Text(Element("metricEliminations"));

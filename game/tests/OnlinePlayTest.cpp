@@ -125,6 +125,8 @@ TEST_F(OnlinePlay, AnInvasionShowsItsWavesAndEndsWithTheInvasionsTitles) {
     };
     ASSERT_TRUE(FramesUntil([&] { return !objective().empty(); }, 10)) << "no objective box";
     EXPECT_NE(objective().find("INWAZJ"), std::string::npos) << objective();
+    // The waves of the server's snapshot, not a blank box: "INWAZJA · FALA w / limit".
+    EXPECT_EQ(objective().find(" / 0"), std::string::npos) << objective();
     // The idle defender falls to the waves sooner or later; his results name the invasion.
     ASSERT_TRUE(FramesUntil([&] { return front.resultsOpen; }, 90)) << "the results never opened";
     const std::string title = front.Results().title;
