@@ -38,7 +38,10 @@ void FrontEnd::DrawMenuCodeEditor(float w) {
                  VexMenuUi::Cyan);
     } else {
         if (gui.FocusedControl() != "MobileCode") gui.FocusControl("MobileCode");
+        // As on the code card: blanks go and letters rise as they are typed, so the six places
+        // of the field hold the code itself.
         std::string edited = VexMenuUi::Field(gui, line, joinCode, T::RoomCodeLimit, "MobileCode");
+        NormalizeRoomCode(edited);
         if (edited != joinCode) joinCode = std::move(edited);
         elements_.Note("field", "MobileCode", line, joinCode);
     }

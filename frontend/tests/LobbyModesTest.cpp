@@ -207,11 +207,15 @@ TEST_F(LobbyModes, DesktopTouchEditorUsesItsFieldAndGotoweFinishes) {
     EXPECT_EQ(host->keyboard.opens, 0);
     Frame();
     EXPECT_EQ(gui.FocusedControl(), "MobileCode");
-    Type(" zx81 ");
-    Frame();
+    // Key by key, loosely: the blanks do not take the six places of the code.
+    for (char c : std::string("  ab12cd ")) {
+        Type(std::string(1, c));
+        Frame();
+    }
+    EXPECT_EQ(front->joinCode, "AB12CD");
     ASSERT_TRUE(Click("codeDone"));
     EXPECT_FALSE(front->menuCodeEditing);
-    EXPECT_EQ(front->joinCode, "ZX81");
+    EXPECT_EQ(front->joinCode, "AB12CD");
 }
 
 TEST_F(LobbyModes, EscapeClosesNameEditorThenCodeEditorThenLeavesTheLobby) {

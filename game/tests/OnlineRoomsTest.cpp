@@ -113,7 +113,7 @@ protected:
             EXPECT_EQ(Str((*run.Find("CommanderNick"))["text"]), nick);
         } else {
             ASSERT_TRUE(run.Press("nickEditor"));
-            element app = run.Look();
+            run.Look();
             ASSERT_TRUE(run.Find("MobileNick")) << "the nickname editor takes the keys";
             // The editor starts from the default name: clear it first, as a player would.
             for (size_t i = Str((*run.Find("MobileNick"))["text"]).size(); i > 0; --i) run.Send("next key press Backspace\n");
