@@ -191,6 +191,8 @@ protected:
     test::LiveRun host{VEX_GAME_PROGRAM, "host", GetParam()}, guest{VEX_GAME_PROGRAM, "guest", !GetParam()};
 
     void SetUp() override {
+        // One map every run, so the flights and the match's length are alike from run to run.
+        server.flags = {"--match-seed", "7"};
         StartServer(host.Path("server"));
         if (HasFatalFailure()) return;
         std::string error;
@@ -236,22 +238,29 @@ protected:
         EXPECT_TRUE(Golden(MeanIn(shot, *run.Find("ready")))) << run.Name() << ": \"JESTEM GOTOWY\" is the accent";
     }
 
-    // An order from the player's mother to the farthest planet on his screen (a flight long
-    // enough to outlast a few snapshots); the server's next snapshots show the fleet in his
-    // mirror. The other player's mirror may not: the fog keeps the two mothers apart.
-    void OrderComesBack(test::LiveRun& giver, int64_t me) {
+    // An order from the player's mother to the farthest planet on his screen: a tap sends half
+    // the ships, a second tap on the same target the rest (`all`). The server's next snapshots
+    // show it in his mirror: the fleet in flight, or the mother's ships gone when the flight fell
+    // between two snapshots. The other player's mirror may not: the fog keeps the two mothers
+    // apart.
+    void OrderComesBack(test::LiveRun& giver, int64_t me, bool all) {
         ASSERT_TRUE(giver.LookUntil([&](element a) { return MotherOf(a, me) != 0; }, "the first snapshot's map", 20));
         // The camera settles on the home planet before the planets are clicked where they show.
         giver.Look(30);
         element app = giver.Look();
         EXPECT_EQ(Int(app["online"]["localPlayer"]), me);
         const int64_t mother = MotherOf(app, me);
-        // The mirror only holds what the snapshots caught in flight: a player who sees nothing
-        // leave sends again, and so does the test, up to three times.
+        auto shipsAt = [](element a, int64_t id) {
+            for (element p : a["match"]["planets"].get_array())
+                if (Int(p["id"]) == id) return Int(p["ships"]);
+            return int64_t(-1);
+        };
+        // A player who sees nothing leave sends again, and so does the test, up to three times.
         bool seen = false;
         std::string tried;
         for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
             app = giver.Look();
+            const int64_t before = shipsAt(app, mother);
             double mx = 0, my = 0;
             for (element p : app["screenPlanets"].get_array())
                 if (Int(p["id"]) == mother) mx = double(p["x"]), my = double(p["y"]);
@@ -264,12 +273,19 @@ protected:
                 if (clear && Int(p["id"]) != mother && Int(p["displayOwner"]) != me && d > best)
                     best = d, target = Int(p["id"]);
             }
-            ASSERT_NE(target, 0) << giver.Name() << ": no planet to send to on screen";
+            ASSERT_NE(target, 0) << giver.Name() << ": no planet to send to on screen: "
+                                 << simdjson::minify(app["screenPlanets"]);
             ASSERT_TRUE(giver.PressPlanet(mother));
             ASSERT_TRUE(giver.PressPlanet(target));
-            seen = giver.LookUntil([&](element a) { return FleetOf(a, me); }, "", 3, 1, true);
-            tried += " " + std::to_string(mother) + "→" + std::to_string(target) + " (" +
-                     Str(giver.Look()["match"]["status"]) + ")";
+            if (all) ASSERT_TRUE(giver.PressPlanet(target));
+            // Half leaves, or all of it; the mother goes on producing meanwhile.
+            auto left = [&](element a) {
+                const int64_t now = shipsAt(a, mother);
+                return FleetOf(a, me) || (before > 4 && now >= 0 && now * (all ? 3 : 10) < before * (all ? 1 : 7));
+            };
+            seen = giver.LookUntil(left, "", 3, 1, true);
+            tried += " " + std::to_string(mother) + "→" + std::to_string(target) + " (" + std::to_string(before) +
+                     " ships; " + Str(giver.Look()["match"]["status"]) + ")";
         }
         EXPECT_TRUE(seen) << giver.Name() << ": no fleet after three orders:" << tried << "\nserver:\n"
                           << server.Process().OutputTail() << "\n" << giver.Name() << ":\n" << giver.OutputTail();
@@ -365,8 +381,8 @@ TEST_P(OnlineRooms, APrivate2v2RoomFromCodeToResultsAndBackToTheRoom) {
     ASSERT_TRUE(guest.Press("ready"));
     ASSERT_TRUE(host.LookUntil(InMatch, "the match", 60)) << host.OutputTail();
     ASSERT_TRUE(guest.LookUntil(InMatch, "the match", 60)) << guest.OutputTail();
-    OrderComesBack(host, hostPlayer);
-    OrderComesBack(guest, guestPlayer);
+    OrderComesBack(host, hostPlayer, false);
+    OrderComesBack(guest, guestPlayer, false);
     if (HasFatalFailure()) return;
     MatchShot(host, hostPlayer);
     MatchShot(guest, guestPlayer);
