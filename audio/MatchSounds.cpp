@@ -42,6 +42,8 @@ std::optional<MatchSounds::Sound> MatchSounds::SoundFor(const MatchView& view, c
             salvoes_.push_back({e.serial, heard});
             if (salvoes_.size() > 64) salvoes_.erase(salvoes_.begin());  // shells of lost salvoes
             if (!heard) return std::nullopt;
+            for (int shell = 1; shell < 3; ++shell)
+                launches_.push_back({m.time + double(MatchRules::ShellInterval) * shell, Sound{Cue::Cannon, At(e)}});
             return Sound{Cue::Cannon, At(e)};
         }
         case MatchEventKind::CannonImpact: {
@@ -51,16 +53,37 @@ std::optional<MatchSounds::Sound> MatchSounds::SoundFor(const MatchView& view, c
             if (!heard) return std::nullopt;
             return Sound{Cue::Impact, At(e)};
         }
-        case MatchEventKind::MatchStarted: salvoes_.clear(); return std::nullopt;
+        case MatchEventKind::MatchStarted:
+            salvoes_.clear();
+            launches_.clear();
+            return std::nullopt;
         default: return std::nullopt;
     }
 }
 
+std::vector<MatchSounds::Sound> MatchSounds::LaunchesDue(double now) {
+    std::vector<Sound> due;
+    size_t kept = 0;
+    for (const Launch& l : launches_) {
+        if (l.due <= now)
+            due.push_back(l.sound);
+        else
+            launches_[kept++] = l;
+    }
+    launches_.resize(kept);
+    return due;
+}
+
 void MatchSounds::Play(const MatchView& view, const std::vector<MatchEvent>& events) {
     for (const MatchEvent& e : events) {
-        if (ClearsEffects(e)) VexSfx::Clear();
+        if (ClearsEffects(e)) {
+            VexSfx::Clear();
+            launches_.clear();
+        }
         if (auto s = SoundFor(view, e)) VexSfx::Play(s->cue, s->position);
     }
+    if (launches_.empty()) return;
+    for (const Sound& s : LaunchesDue(view.match.time)) VexSfx::Play(s.cue, s.position);
 }
 
 }  // namespace vex

@@ -29,6 +29,11 @@ public:
     // True for the events after which no old effect may keep sounding.
     static bool ClearsEffects(const MatchEvent& e);
 
+    // The later shells of heard salvoes whose launch has come by the match clock `now`: each
+    // of a salvo's three shells is heard as it leaves the muzzle, the rules' shell interval
+    // apart; the first with the salvo's own event.
+    std::vector<Sound> LaunchesDue(double now);
+
     // The game's step: every event of the frame played through the shared effect player.
     void Play(const MatchView& view, const std::vector<MatchEvent>& events);
 
@@ -37,7 +42,12 @@ private:
         uint32_t serial;
         bool heard;
     };
+    struct Launch {
+        double due;
+        Sound sound;
+    };
     std::vector<Salvo> salvoes_;
+    std::vector<Launch> launches_;
 };
 
 }  // namespace vex

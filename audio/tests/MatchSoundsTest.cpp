@@ -101,6 +101,11 @@ TEST_P(ScriptedBattle, CuesHeardFollowTheCooldownsAndVoices) {
                 s.PlayAt(sound->cue, sound->position, cam);
             }
         }
+        for (const auto& launch : sounds.LaunchesDue(m.time)) {  // the salvo's later shells
+            seen[Index(launch.cue)] = true;
+            ++eventsWithCue[Index(launch.cue)];
+            s.PlayAt(launch.cue, launch.position, cam);
+        }
         for (int k = 0; k < kCueCount; ++k) framesWithCue[k] += seen[k] ? 1 : 0;
         m.events.clear();
     }
@@ -132,9 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptedBattle, ::testing::Values(
     // Twin battles step in the same frames: only the first of each pair is heard.
     BattleCase{"TwinBattlesInStep", {{0.1, Send(kMother, kLeftTarget, true)}, {0.1, Send(kMother, kRightTarget, true)}}, 6.0,
                {{Cue::Battle, -1}}, 2},
-    // A cannon salvo: one launch, three shells landing 0.22 s apart.
+    // A cannon salvo: three shells leaving 0.22 s apart (well past the cue's cooldown), each
+    // heard as it leaves and as it lands.
     BattleCase{"CannonSalvo", {{0.2, [](Match& m) { ASSERT_TRUE(m.UseCannon(m.PlanetById(kCannon), m.PlanetById(kEnemy))); }}}, 2.0,
-               {{Cue::Cannon, 1}, {Cue::Impact, 3}}},
+               {{Cue::Cannon, 3}, {Cue::Impact, 3}}},
     // Shields raised 0.2 s apart share one sound (0.3 s cooldown); 0.4 s apart, two.
     BattleCase{"ShieldsWithinTheCooldown", {{0.2, Shield(kShieldA)}, {0.4, Shield(kShieldB)}}, 1.0, {{Cue::Shield, 1}}},
     BattleCase{"ShieldsApart", {{0.2, Shield(kShieldA)}, {0.6, Shield(kShieldB)}}, 1.0, {{Cue::Shield, 2}}},
@@ -144,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptedBattle, ::testing::Values(
                1.0, {{Cue::Scan, 1}, {Cue::Emp, 1}}},
     // A long battle: with the dispatch sound still playing, nine Battle sounds fill the other
     // voices and the tenth is dropped (Battle never steals), while a cannon salvo fired into
-    // the full pool still takes voices from them for its launch and its three shells.
+    // the full pool still takes voices from them for its three launches and its three shells.
     BattleCase{"LongBattleFillsTheVoicesAndTheCannonStillSounds",
                {{0.1, Send(kMother, kEnemy, false)},
                 {9.3, [](Match& m) { ASSERT_TRUE(m.UseCannon(m.PlanetById(kCannon), m.PlanetById(kEnemy))); }}},
-               12.0, {{Cue::Cannon, 1}, {Cue::Impact, 3}, {Cue::Dispatch, 1}, {Cue::Battle, 9}}}),
+               12.0, {{Cue::Cannon, 3}, {Cue::Impact, 3}, {Cue::Dispatch, 1}, {Cue::Battle, 9}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SfxFixture, HiddenSalvoesAndShieldsAreNotHeard) {
