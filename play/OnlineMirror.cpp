@@ -64,6 +64,21 @@ void OnlineMirror::Dump(JsonWriter& w) const {
     w.Field("privateRoom", privateRoom_);
     w.Field("countdown", startCountdown_);
     w.Field("autoFillCountdown", autoFillCountdown_);
+    // The server's player list of the last snapshot, as the player list and scoreboard read it.
+    w.Key("players");
+    w.BeginArray();
+    for (const NetPlayer& p : players_) {
+        w.BeginObject();
+        w.Field("id", p.id);
+        w.Field("name", p.name);
+        w.Field("team", p.team);
+        w.Field("total", p.total);
+        w.Field("alive", p.alive);
+        w.Field("connected", p.connected);
+        w.Field("bot", p.bot);
+        w.EndObject();
+    }
+    w.EndArray();
     w.Key("netPlanets");
     w.BeginArray();
     for (const auto& p : match_.planets)

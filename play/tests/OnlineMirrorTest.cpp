@@ -165,6 +165,7 @@ TEST_F(OnlineMirrorTest, TheFirstSnapshotBuildsTheMapAndLaterOnesKeepIt) {
     EXPECT_NE(dump.find("\"phase\":\"match\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"netPlanets\":[11,12,13,14]"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"netFleets\":[102,103]"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"players\":[{\"id\":1,"), std::string::npos) << "the server's players: " << dump;
 
     // A planet out of sight leaves the view and the discovery; back, it keeps its body.
     s.planets.pop_back();
