@@ -49,6 +49,8 @@ void GameSound::Dump(JsonWriter& w) const {
     w.Field("musicLevel", music->Level());
     w.Field("musicVolume", music->CurrentVolume());
     w.Field("musicPlaying", music->Playing());
+    w.Field("musicNarration", music->Narration());  // ducked under the training's narrator
+    w.Field("musicTarget", music->Target());
     w.EndObject();
 }
 

@@ -44,6 +44,7 @@ public:
 
     void SetContext(bool inMatch, bool motherAlarm, bool showingIntro);
     void SetNarration(bool speaking) { narration_ = speaking; }
+    bool Narration() const { return narration_; }
     // The volume the music is moving towards now.
     float Target() const;
 

@@ -443,6 +443,7 @@ bool MapControls::HasMobileOrder(double now) const {
 }
 
 void MapControls::FocusMobileMother() {
+    if (motherFocused) motherFocused();
     for (const auto& p : Rules().planets)
         if (p->mother && p->homeOwner == view_.localPlayer) {
             camera_.FocusHome(ToGlm(p->pos));

@@ -52,6 +52,8 @@ public:
     // The HUD's fleet-count badge of a planet, column 0 its own count and then the attackers',
     // in HUD units (origin top-left). Fingers hit a badge before they hit a planet.
     std::function<Rect(const Planet&, int)> planetBadge;
+    // The player asked for his mother (the mother button, the Home key): a lesson waits for it.
+    std::function<void()> motherFocused;
 
     // The frame's map input (after the view's upkeep). now: unscaled real time, seconds.
     void HandleMapInput(const Input& input, double now);

@@ -109,6 +109,15 @@ public:
     // running app's (none without an app).
     virtual ScreenKeyboard* NameKeyboard();
 
+    // ---- training ----
+    // Lessons not yet completed (the training overlay's "KONTYNUUJ · POZOSTAŁO N"); by default none.
+    virtual int PendingLessons() { return 0; }
+    // A pending lesson comes before practice: "ROZPOCZNIJ TRENING" starts it instead (the
+    // host's MenuConnect does the same for online play).
+    virtual bool LessonsFirst() { return false; }
+    // Starts training: resume, the first pending lesson; else the whole course from lesson 1.
+    virtual void BeginTraining(bool resume) {}
+
     // ---- online play ----
     // Starts a connection with this join ("DO BITWY", "SZUKAJ GRACZY", "UTWÓRZ PRYWATNY POKÓJ",
     // "DOŁĄCZ"). With a training lesson pending the host starts that lesson instead. True when a

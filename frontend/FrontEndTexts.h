@@ -57,7 +57,9 @@ inline constexpr const char* LessonsTitle = "SZKOLENIE KROK PO KROKU";
 inline constexpr const char* LessonsDetail =
     "12 grywalnych misji: podbój, umiejętności, produkcja, szlaki, dowódcy i przechwycenia.";
 // Shown where the lessons' button will be, until the lessons are in the game.
-inline constexpr const char* LessonsSoon = "Szkolenie krok po kroku będzie dostępne wkrótce.";
+// "KONTYNUUJ · POZOSTAŁO " + the number of lessons still to do.
+inline constexpr const char* LessonsContinue = "KONTYNUUJ · POZOSTAŁO ";
+inline constexpr const char* LessonsReplay = "POWTÓRZ CAŁE SZKOLENIE";
 inline constexpr const char* FreePlay = "Swobodna rozgrywka we własnym tempie.";
 inline constexpr const char* PlayBots = "GRAJ Z BOTAMI";
 

@@ -62,11 +62,20 @@ void FrontEnd::DrawHomeTraining(float c) {
     NoteText("text", {c + 98, 147, 492, 32}, T::LessonsTitle, 20, VexMenuUi::Gold, true);
     NoteText("text", {c + 98, 183, 492, 50}, T::LessonsDetail, 14, VexMenuUi::Muted, false, TextAnchor::MiddleLeft,
              true);
-    // Where the lessons' button goes once the lessons are in the game: a plain notice, so
-    // nothing on the page looks clickable and does nothing.
-    const Rect lessons{c + 25, 239, 570, 50};
-    VexMenuUi::Notice(gui, lessons, T::LessonsSoon, VexMenuUi::Muted, 14);
-    elements_.Note("notice", "lessons", lessons, T::LessonsSoon, false);
+    // The lessons go on where the player left them; once all are done the course starts over.
+    const int pending = host_.PendingLessons();
+    std::string& caption = Scratch(0);
+    if (pending > 0) {
+        caption += T::LessonsContinue;
+        caption += std::to_string(pending);
+    } else {
+        caption += T::LessonsReplay;
+    }
+    if (NoteButton("lessons", {c + 25, 239, 570, 50}, caption, true, true, 14, pending)) {
+        OpenOverlay(0);
+        host_.BeginTraining(pending > 0);
+        return;
+    }
     VexMenuUi::Rule(gui, {c + 25, 310, 570, 1});
     NoteText("text", {c + 25, 330, 570, 35}, T::FreePlay, 15, VexMenuUi::Muted);
     if (NoteButton("playBots", {c + 25, 386, 570, 50}, T::PlayBots, false, true, 14)) EnterLobby(true);

@@ -45,8 +45,14 @@ void FrontEnd::DrawMenuPractice(float w) {
     NoteText("text", {x1, 332, 572, 35}, line, 15, VexMenuUi::Muted);
 
     if (NoteButton("startPractice", {x1, 395, 572, 57}, T::StartPractice, true, true, 14)) {
-        // The set-up closes with the match start; the host then lays out the map.
+        // The set-up closes with the match start; the host then lays out the map. While a lesson
+        // is pending, the lesson comes first.
         const int bots = botCount;
+        menuLocalSetup = false;
+        if (host_.LessonsFirst()) {
+            host_.BeginTraining(true);
+            return;
+        }
         MatchStarted();
         host_.StartPractice(bots);
     }

@@ -21,6 +21,10 @@ bool ParseGameOptions(const AppOptions& app, GameOptions& out, std::string& erro
     const auto& rest = app.rest;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
+        if (arg == "--no-training") {
+            result.noTraining = true;
+            continue;
+        }
         if (arg != "--practice" && arg != "--seed" && arg != "--scenario") {
             error = "unknown argument '" + arg + "'";
             return false;

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
+#include "game/GameTraining.h"
 #include "hud/HudText.h"
 #include "play/MatchTexts.h"
 
@@ -41,6 +42,11 @@ void VexmoraGame::Start() {
     services_.sound = sound_.get();
     services_.touchScheme = options.mobileControls;
     services_.leaveMatch = [this] { ReturnToMobileMainMenu(); };
+    // Started straight into a match (or told so), the run is not a first lesson's.
+    const bool autoTraining = !options.noTraining && !options.practice && !options.scenario;
+    training_ = std::make_unique<GameTraining>(*this, *settings_, GetNode(), sound_.get(), autoTraining);
+    services_.trainingGuide = training_.get();
+    services_.motherFocused = [this] { training_->Lessons().NoteMotherFocused(); };
     // The stored sound switch decides the listener volume from the first frame on.
     SetSoundOn(settings_->GetInt("VexSound", 1) != 0);
     network_ = std::make_unique<VexNetwork>();
@@ -115,6 +121,7 @@ void VexmoraGame::BuildScene() {
 
 void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     Retire();
+    if (training_) training_->Left();  // any other match ends a lesson
     if (frontEnd_) services_.localCommander = frontEnd_->commander;
     intro_.Skip();  // a match started is past the splash
     if (frontEnd_) frontEnd_->MatchStarted();
@@ -128,6 +135,7 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
 
 void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     Retire();
+    if (training_) training_->Left();
     if (frontEnd_) services_.localCommander = frontEnd_->commander;
     intro_.Skip();
     if (frontEnd_) frontEnd_->MatchStarted();
@@ -136,12 +144,28 @@ void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
 }
 
+MatchSession* VexmoraGame::StartLesson(const std::function<void(Match&)>& lay, TrainingGate& gate) {
+    Retire();
+    if (frontEnd_) services_.localCommander = frontEnd_->commander;
+    intro_.Skip();
+    if (frontEnd_) frontEnd_->MatchStarted();
+    resultsShown_ = false;
+    session_ = MatchSession::Lesson(services_, lay, gate);
+    session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+    return session_.get();
+}
+
 void VexmoraGame::StartPractice(int bots) {
     options.bots = std::clamp(bots, 1, 3);
     StartMatch(options.seed);  // --seed repeats the map of every practice match
 }
 
 bool VexmoraGame::MenuConnect(const OnlineJoin& join) {
+    // Every lesson comes before the first online match: a pending one starts instead.
+    if (training_->LessonsFirst()) {
+        BeginTraining(true);
+        return false;
+    }
     network_->Connect(join.name, JoinModeWord(join.mode), join.code, GameModeWord(join.gameMode), join.commander);
     return true;
 }
@@ -163,6 +187,7 @@ void VexmoraGame::ReceiveNetwork(const NetMessage& m) {
         if (!mirror) {
             // The first snapshot of a match: the lobby closes and a session mirrors the server.
             Retire();
+            training_->Left();
             resultsShown_ = false;
             OnlineLink link;
             link.send = [this](const NetCommand& c) { network_->Send(c); };
@@ -189,9 +214,18 @@ void VexmoraGame::ReceiveNetwork(const NetMessage& m) {
     }
 }
 
+int VexmoraGame::PendingLessons() { return training_ ? training_->PendingLessons() : 0; }
+
+bool VexmoraGame::LessonsFirst() { return training_ && training_->LessonsFirst(); }
+
+void VexmoraGame::BeginTraining(bool resume) {
+    if (training_) training_->BeginTraining(resume);
+}
+
 void VexmoraGame::ReturnToMobileMainMenu() {
     LeaveOnline();
     if (frontEnd_) frontEnd_->ResetToHome();
+    if (training_) training_->Left();
     if (session_) session_->Controls().CancelMobileOrder();
     // The session takes every body, fleet, effect, ring and link of the match with it.
     EndSession();
@@ -283,6 +317,11 @@ void VexmoraGame::Update() {
     const bool menus = frontEnd_->mainMenu || frontEnd_->lobbyOpen;
     navigation->navigationBlocked = splash || menus || frontEnd_->resultsOpen;
     if (splash) return;
+    // The first pending lesson opens by itself once the home screen shows, once per run.
+    if (frontEnd_->mainMenu && training_->FirstRunDue()) {
+        training_->BeginTraining(true);
+        return;
+    }
     if (menus) {
         if (options.mobileControls) frontEnd_->UpdateMobileNameInput();
         frontEnd_->UpdateFrontEndInput(app->GetInput());
@@ -293,7 +332,11 @@ void VexmoraGame::Update() {
 }
 
 void VexmoraGame::LateUpdate() {
-    if (started_ && session_) session_->LateFrame(float(GetScene().Clock().deltaTime));
+    if (!started_) return;
+    // The narrator holds his breath under the pause menu and the splash.
+    const bool held = intro_.KeldaIntroActive(RealNow()) || (session_ && session_->Controls().mobileMenu);
+    training_->LateFrame(held);
+    if (session_) session_->LateFrame(float(GetScene().Clock().deltaTime));
 }
 
 void VexmoraGame::OnGui() {
@@ -314,10 +357,12 @@ void VexmoraGame::OnPause(bool paused) {
 
 void VexmoraGame::OnDisable() {
     if (session_) session_->Links().ClearDefenseLinks();
+    if (training_) training_->Silence();
 }
 
 void VexmoraGame::OnDestroy() {
     LeaveOnline();
+    if (training_) training_->Silence();
     session_.reset();
     retired_.reset();
     SpaceArt::Release(services_.planetMaterial);
@@ -330,6 +375,7 @@ std::string VexmoraGame::DumpJson() const {
     intro_.Dump(w, RealNow());
     frontEnd_->Dump(w);
     if (session_) session_->Dump(w, RealNow());
+    if (training_) training_->Dump(w);  // "training": the lesson, the progress, the narrator
     w.Key("camera");
     w.BeginObject();
     if (navigation) {

@@ -18,6 +18,8 @@ namespace vex {
 
 class Camera;
 class GameSound;
+class GameTraining;
+class TrainingGate;
 class Settings;
 class VexFog;
 class VexmoraCamera;
@@ -32,6 +34,10 @@ struct GameOptions {
     // --scenario FILE: straight into a local match on a vexmora-sim scenario's map (its planets,
     // bots, commanders and teams; its timed actions are the runner's, not played here).
     std::shared_ptr<const Scenario> scenario;
+    // --no-training: no lesson starts by itself and none comes before practice or online play
+    // (the training overlay still offers them). For tests and bug reports that expect the home
+    // screen on fresh settings.
+    bool noTraining = false;
 };
 
 // The game's central component, kept thin: it owns what outlives a match (the scene around it —
@@ -57,6 +63,10 @@ public:
     void StartMatch(std::optional<int32_t> seed);
     // A match on a map the caller lays out (lessons, tests), in a new session the same way.
     void StartCustomMatch(const std::function<void(Match&)>& lay);
+    // A training lesson's match (the lessons' host asks for it): the new session, or null.
+    MatchSession* StartLesson(const std::function<void(Match&)>& lay, TrainingGate& gate);
+    // The lessons, their progress and the narrator (from Start on).
+    GameTraining* Training() { return training_.get(); }
     // Ends the running match: its session and everything of it goes.
     void EndSession();
     // Back to the home screen from anywhere (the pause menu's "OPUŚĆ MECZ", the results, the
@@ -101,6 +111,10 @@ private:
     bool NetworkConnected() const override { return network_ && network_->Connected; }
     bool NetworkWanted() const override { return network_ && network_->Wanted(); }
     const std::string& NetworkError() const override;
+    // Training: the lessons' count on the overlay, the pending-lesson rule, and the start.
+    int PendingLessons() override;
+    bool LessonsFirst() override;
+    void BeginTraining(bool resume) override;
     // Every message of the game server, once per frame, in arrival order.
     void ReceiveNetwork(const NetMessage& message);
 
@@ -108,6 +122,7 @@ private:
     std::unique_ptr<Settings> settings_;  // the player's stored settings, shared by every piece
     std::unique_ptr<GameSound> sound_;    // effect cues, mother alarm, music
     std::unique_ptr<VexNetwork> network_;  // the connection to the game server (VEX_SERVER_URL)
+    std::unique_ptr<GameTraining> training_;  // before the sessions: a lesson's guide outlives its match
     std::unique_ptr<MatchSession> session_;
     // A session that ended this frame: its scene objects go at the end of the frame, so it is
     // freed at the start of the next.

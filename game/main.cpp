@@ -1,6 +1,9 @@
 // vexmora: the game client. It opens with the maker's splash and the home screen; --practice N
 // goes straight into a local match against N bots:
-//   vexmora [--practice N] [--seed S] [--mobile-preview] [--headless --size WxH --fixed-dt D --script FILE --stats]
+//   vexmora [--practice N] [--seed S] [--scenario FILE] [--no-training] [--mobile-preview]
+//           [--headless --size WxH --fixed-dt D --script FILE --stats]
+// On fresh settings the first training lesson opens by itself once the home screen shows;
+// --no-training keeps the home screen.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

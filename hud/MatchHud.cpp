@@ -200,6 +200,8 @@ void MatchHud::Draw(Gui& gui) {
             gui.SetMatrix(GuiMatrix::Identity());
             DrawInterceptions(gui);
             DrawCannonTargets(gui);
+            // Last: a lesson's guide, whose buttons may end this match (nothing is drawn after).
+            guide_.DrawTrainingHUD(gui);
         }
     }
     gui.SetSkin(skin);
@@ -463,6 +465,13 @@ void MatchHud::DrawStatus(Gui& gui) {
         {ObjectiveShown(), o}, {AlarmShown(), MobileAlarmRect()}, {reconnect, Rect{o.x, 126, o.width, 32}}};
     for (const auto& [shown, a] : above)
         if (shown && a.Overlaps(r)) r.y = a.Bottom() + 6;
+    // In a lesson the guide holds the top of the screen and the lesson's map its middle: the line
+    // sits just above the hint line, so a refused order is read where the player looks, and
+    // below the commander choice while that reaches lower (a wrong pick is said there).
+    if (TrainingGuideSource* lesson = hooks.training; lesson && lesson->LessonActive()) {
+        r.y = HintRect().y - 6 - r.height;
+        if (lesson->CommanderChoice()) r.y = std::max(r.y, TrainingGuide::TrainingCommanderRect(MobileWidth()).Bottom() + 4);
+    }
     // Once the match is over the line reads like the results title: gold for a win, red for a
     // defeat. The outcome decides, not the words on the line.
     const bool won = Won(), lost = Lost();

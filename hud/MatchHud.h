@@ -9,6 +9,7 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/GuiTypes.h"
 #include "hud/HudText.h"
+#include "hud/TrainingGuide.h"
 
 namespace vex {
 
@@ -26,6 +27,10 @@ struct MatchHudHooks {
     std::function<void(const Rect&, int owner)> drawPortrait;
     // The training overlay claims a screen position.
     std::function<bool(glm::vec2)> trainingUiAt;
+    // A lesson's guide over the HUD: what it shows and what its buttons do (null: no guide).
+    TrainingGuideSource* training = nullptr;
+    // A commander's portrait (the guide's narrator and its commander choice).
+    std::function<void(const Rect&, int commander)> drawCommander;
     // Online: the match connection is up (the reconnect notice shows while it is not).
     std::function<bool()> connected;
     // The music level button of the pause menu: its caption, and a click.
@@ -49,7 +54,7 @@ struct MatchHudHooks {
 // match and from the controls.
 class MatchHud {
 public:
-    MatchHud(MatchView& view, MapControls& controls) : view_(view), controls_(controls) {}
+    MatchHud(MatchView& view, MapControls& controls) : view_(view), controls_(controls), guide_(*this) {}
 
     bool touchScheme = false;    // wording for fingers, no key digits, the vibration switch
     std::string playerName = "Gracz";  // the local player's name in the player list (his nick)
@@ -116,8 +121,10 @@ public:
         std::string text;
     };
     const std::vector<Element>& Elements() const { return elements_; }
+    const TrainingGuide& Guide() const { return guide_; }
 
 private:
+    friend class TrainingGuide;  // draws in HUD space and notes its pieces with the HUD's own
     Color PlayerColor(int owner) const;
     bool FrontEndOpen() const;
     float ScreenHeight() const;
@@ -168,6 +175,7 @@ private:
     Rect safeOverride_;
     bool hasCounterStyle_ = false;
     GuiStyle fleetCounter_;
+    TrainingGuide guide_;
 };
 
 }  // namespace vex

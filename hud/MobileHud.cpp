@@ -244,7 +244,7 @@ void MatchHud::DrawMobilePause(Gui& gui, float w) {
 // ---- Hit test ----------------------------------------------------------------------------------
 
 bool MatchHud::MobileUiAt(glm::vec2 screen) const {
-    if (hooks.trainingUiAt && hooks.trainingUiAt(screen)) return true;
+    if (guide_.TrainingUiAt(screen) || (hooks.trainingUiAt && hooks.trainingUiAt(screen))) return true;
     if (FrontEndOpen() || controls_.mobileMenu) return true;
     const glm::vec2 g = MobileGuiPoint(screen);
     const float W = MobileWidth(), x = g.x, y = g.y;

@@ -176,6 +176,9 @@ public:
     bool IsBot(int32_t player) const;
     // A fleet placed in flight by a host (the headless runner's "fleet" action, the mirror).
     Fleet* PlaceFleet(int32_t owner, Planet* source, Planet* target, Vec3 pos, int32_t ships, float delay);
+    // A fleet already at `at` (a lesson's placed fighters): the arrival rule runs on it now, so
+    // it joins the planet's attackers (or its garrison) before the next battle step.
+    void PlaceArrivingFleet(int32_t owner, Planet& at, int32_t ships);
     // A host that writes records directly (the online mirror rewriting fleets and attackers from
     // a snapshot) says so here, so the sight caches are rebuilt before the next question.
     void RecordsChanged() {

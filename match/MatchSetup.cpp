@@ -185,6 +185,16 @@ Fleet* Match::PlaceFleet(int32_t owner, Planet* source, Planet* target, Vec3 pos
     return f;
 }
 
+void Match::PlaceArrivingFleet(int32_t owner, Planet& at, int32_t ships) {
+    Fleet* f = NewFleet();
+    f->owner = owner;
+    f->source = &at;
+    f->target = &at;
+    f->pos = at.pos;
+    f->ships = ships;
+    Arrive(*f);
+}
+
 MatchEvent Match::EventAt(MatchEventKind kind, const Planet* p, int32_t owner, int32_t other) {
     MatchEvent e{};
     e.kind = kind;

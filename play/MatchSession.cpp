@@ -17,6 +17,7 @@
 #include "match/Commanders.h"
 #include "play/MatchStateJson.h"
 #include "play/OnlineOrderSink.h"
+#include "training/LessonDriver.h"
 
 namespace vex {
 namespace {
@@ -41,6 +42,16 @@ std::unique_ptr<MatchSession> MatchSession::Practice(const SessionServices& serv
 
 std::unique_ptr<MatchSession> MatchSession::Custom(const SessionServices& services, const std::function<void(Match&)>& lay) {
     return Started(services, [&](Match& m) { m.StartCustomMatch(lay); });
+}
+
+std::unique_ptr<MatchSession> MatchSession::Lesson(const SessionServices& services, const std::function<void(Match&)>& lay,
+                                                   TrainingGate& gate) {
+    auto s = Custom(services, lay);
+    s->driver_ = std::make_unique<LessonDriver>(s->view, gate);
+    s->hud_->hooks.training = services.trainingGuide;
+    s->controls_->motherFocused = services.motherFocused;
+    s->DrainEvents();
+    return s;
 }
 
 std::unique_ptr<MatchSession> MatchSession::Online(const SessionServices& services, OnlineLink link) {
@@ -91,6 +102,7 @@ void MatchSession::WireHud() {
     hud_->hooks.drawPortrait = [this](const Rect& r, int owner) {  // player rows: portrait in the plain frame until loadouts exist
         DrawCosmeticPortrait(r, 0, view.CommanderFor(owner));
     };
+    hud_->hooks.drawCommander = [](const Rect& r, int commander) { VexCommanders::Portrait(r, commander); };
     hud_->hooks.focusOn = [this](glm::vec3 p) { services_.navigation->FocusHome(p); };  // the alarm banner flies to the threatened mother
     hud_->hooks.settings = services_.settings;
     hud_->hooks.leaveMatch = [this] {

@@ -33,6 +33,12 @@ public:
     static std::unique_ptr<MatchSession> Custom(const SessionServices& services, const std::function<void(Match&)>& lay);
     // A match `start` sets up itself (it calls StartMatch or StartCustomMatch): a scenario's map.
     static std::unique_ptr<MatchSession> Started(const SessionServices& services, const std::function<void(Match&)>& start);
+    // A training lesson's match: the map `lay` lays out, moved on by the lesson (`gate`) instead
+    // of computer players, with the lesson's guide over the HUD (services.trainingGuide) and its
+    // ear on the mother button (services.motherFocused). The start's events are already drained
+    // when it returns, so what the lesson writes on the status line next stays there.
+    static std::unique_ptr<MatchSession> Lesson(const SessionServices& services, const std::function<void(Match&)>& lay,
+                                                TrainingGate& gate);
 
     // A match the game server runs: the records mirror its snapshots (fed to Mirror()), the
     // player's orders leave as commands through `link`.

@@ -11,6 +11,7 @@ class GameSound;
 class Node;
 class Scene;
 class Settings;
+class TrainingGuideSource;
 class VexFog;
 class VexmoraCamera;
 
@@ -33,6 +34,10 @@ struct SessionServices {
     int32_t localCommander = 0;
     // "OPUŚĆ MECZ": the game decides where leaving a match leads.
     std::function<void()> leaveMatch;
+    // A lesson's match: the guide over its HUD, and who hears that the player asked for his
+    // mother (the lesson that teaches the mother button).
+    TrainingGuideSource* trainingGuide = nullptr;
+    std::function<void()> motherFocused;
 };
 
 }  // namespace vex

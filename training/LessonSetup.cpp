@@ -100,10 +100,9 @@ void VexTraining::LayFirstLessons(Match& match, int index) {
 }
 
 void VexTraining::PlaceFighters(Match& match, Planet& at, int32_t owner, int32_t count) {
-    // One-ship fleets standing on the planet: the next flight step delivers them through the
-    // arrival rule, so they join its attackers (or garrison) before any battle step. Source and
-    // target are the planet itself, which keeps them out of battles in space on the way.
-    for (int32_t i = 0; i < count; ++i) match.PlaceFleet(owner, &at, &at, at.pos, 1, 0);
+    // One-ship fleets standing on the planet, delivered by the arrival rule at once: they are
+    // among its attackers (or in its garrison) before the next step, never in flight.
+    for (int32_t i = 0; i < count; ++i) match.PlaceArrivingFleet(owner, at, 1);
 }
 
 void VexTraining::PrepareLessonMatch(Match& match, MatchView& view) {

@@ -139,6 +139,22 @@ TEST_F(MapControlsFixture, DigitKeysArmSkillsAndTheCannonAsksForAPlanet) {
     EXPECT_EQ(view.scanSource, nullptr);
 }
 
+TEST_F(MapControlsFixture, TheHomeKeyFocusesTheMotherAndTellsTheLesson) {
+    int told = 0;
+    controls->motherFocused = [&] { ++told; };
+    nav->FocusHome({10, 0, 10});
+    controls->MobileTap(At(neutral), now);  // something pending: the focus clears the follow-up
+    Key1(Key::Home);
+    EXPECT_EQ(told, 1);
+    EXPECT_FLOAT_EQ(nav->center.x, mother->pos.x);
+    EXPECT_FLOAT_EQ(nav->center.z, mother->pos.z);
+    controls->FocusMobileMother();  // the HUD's mother button takes the same way
+    EXPECT_EQ(told, 2);
+    controls->motherFocused = nullptr;
+    Key1(Key::Home);  // without a lesson nobody listens, and nothing breaks
+    EXPECT_EQ(told, 2);
+}
+
 TEST_F(MapControlsFixture, TouchPicksTheNearestRimWithinTheGenerousRadius) {
     controls->mobileControls = true;
     const glm::vec2 c = At(neutral);

@@ -69,7 +69,14 @@ public:
     bool connected = false, wanted = false;
     std::string networkError;
 
+    // Training: lessons still to do, and whether they come before practice and online play.
+    int pendingLessons = 0;
+    bool lessonsFirst = false;
+
     void StartPractice(int bots) override { calls.push_back("StartPractice " + std::to_string(bots)); }
+    int PendingLessons() override { return pendingLessons; }
+    bool LessonsFirst() override { return lessonsFirst; }
+    void BeginTraining(bool resume) override { calls.push_back(resume ? "BeginTraining resume" : "BeginTraining replay"); }
     void ReturnToMobileMainMenu() override;
     Settings* StoredSettings() override { return &settings; }
     const AccountView& Account() const override { return account; }

@@ -45,13 +45,13 @@ TEST(FrontEndTexts, CountsGroupDigitsByThree) {
 
 TEST_F(PracticeSetup, TrainingOverlayLeadsToTheSetUp) {
     front->playerName = "  Kelda ";
+    host->pendingLessons = 4;
     ASSERT_TRUE(Click("training"));
     Frame();
-    // The lessons are not in the game yet: a notice stands where their button goes.
     const FrontEndElement* lessons = Find("lessons");
     ASSERT_NE(lessons, nullptr);
-    EXPECT_STREQ(lessons->kind, "notice");
-    EXPECT_EQ(lessons->text, "Szkolenie krok po kroku będzie dostępne wkrótce.");
+    EXPECT_STREQ(lessons->kind, "button");
+    EXPECT_EQ(lessons->text, "KONTYNUUJ · POZOSTAŁO 4");
     ASSERT_TRUE(Click("playBots"));
     EXPECT_TRUE(front->lobbyOpen);
     EXPECT_TRUE(front->menuLocalSetup);
@@ -99,6 +99,45 @@ TEST_F(PracticeSetup, StartBeginsAMatchWithTheChosenBots) {
     EXPECT_EQ(host->calls, std::vector<std::string>{"StartPractice 2"});
     EXPECT_FALSE(front->Showing());
     EXPECT_FALSE(front->menuLocalSetup);
+}
+
+TEST_F(PracticeSetup, TheLessonsButtonContinuesOrReplaysTheCourse) {
+    struct Case {
+        int pending;
+        const char* caption;
+        const char* call;
+    };
+    const Case cases[] = {{12, "KONTYNUUJ · POZOSTAŁO 12", "BeginTraining resume"},
+                          {1, "KONTYNUUJ · POZOSTAŁO 1", "BeginTraining resume"},
+                          {0, "POWTÓRZ CAŁE SZKOLENIE", "BeginTraining replay"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        host->calls.clear();
+        host->pendingLessons = c.pending;
+        front->OpenOverlay(3);
+        Frame();
+        const FrontEndElement* lessons = Find("lessons");
+        ASSERT_NE(lessons, nullptr);
+        EXPECT_EQ(lessons->text, c.caption);
+        EXPECT_EQ(lessons->value, c.pending);
+        ASSERT_TRUE(Click("lessons"));
+        EXPECT_EQ(host->calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(front->homeOverlay, 0) << "the overlay closes";
+    }
+}
+
+TEST_F(PracticeSetup, APendingLessonComesBeforeThePracticeMatch) {
+    host->lessonsFirst = true;
+    front->OpenPracticeSetup();
+    ASSERT_TRUE(Click("practiceBots1"));
+    ASSERT_TRUE(Click("startPractice"));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"BeginTraining resume"});
+    EXPECT_FALSE(front->menuLocalSetup);
+    host->calls.clear();
+    host->lessonsFirst = false;
+    front->OpenPracticeSetup();
+    ASSERT_TRUE(Click("startPractice"));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"StartPractice 1"});
 }
 
 TEST_F(PracticeSetup, BackGoesHome) {

@@ -15,7 +15,10 @@ bool HeadlessGame::Start(const HeadlessGameOptions& startOptions, std::string& e
         gui->Init(app->AssetDir());
         app->SetGuiLayer(&*gui);
     }
-    game = app->GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(GameOptions{.practice = options.practice});
+    GameOptions gameOptions{};
+    gameOptions.practice = options.practice;
+    gameOptions.noTraining = !options.training;
+    game = app->GetScene().CreateNode("Vexmora")->AddComponent<VexmoraGame>(gameOptions);
     app->Frame();  // Start builds the scene
     return true;
 }

@@ -17,6 +17,7 @@ struct HeadlessGameOptions {
     double fixedDt = 0.02;
     bool gui = true;  // the HUD and menus draw through the GUI layer; without it only the world
     bool practice = true;  // straight into a practice match; false: the splash and the home screen
+    bool training = false;  // the first lesson may open by itself (false: --no-training)
 };
 
 // The real game component in this process on an offscreen App, after its first frame (the one

@@ -32,6 +32,15 @@ public:
     bool PressPlanet(int64_t id);
     void Key(const std::string& name);
     void Text(const std::string& text);
+    // A drag from one screen point to another over `steps` frames (the mouse, or finger 0).
+    void Drag(double x0, double y0, double x1, double y1, int steps = 6);
+    // Two fingers around a point moving from `from` to `to` pixels apart (the touch scheme).
+    void Pinch(double cx, double cy, double from, double to, int steps = 6);
+    void Wheel(double dy);
+    // The application going to the background and back ("pause on|off").
+    void Pause(bool on);
+    // A script command of the caller's in the current frame ("key press Home").
+    void Line(const std::string& command);
     // Frames that run their updates but are not drawn.
     void Skip(int frames);
     int Frame() const { return frame_; }

@@ -36,12 +36,13 @@ int ScriptedRun::Run(const std::string& scriptText, const std::string& extra) {
     std::ofstream(script) << scriptText;
     std::filesystem::remove_all(DataDir());
     std::filesystem::create_directories(DataDir());
+    if (!settingsJson.empty()) std::ofstream(DataDir() + "/settings.json") << settingsJson;
     setenv("VEX_DATA_DIR", DataDir().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     const std::string cmd = Quoted(program) + " --headless --size " + std::to_string(width) + "x" + std::to_string(height) +
-                            " --fixed-dt 0.02 " + gameSwitches + " --script " + Quoted(script) + " " + extra + " > " +
+                            " --fixed-dt 0.02 " + gameSwitches + (training ? "" : " --no-training") + " --script " + Quoted(script) + " " + extra + " > " +
                             Quoted(Path("out.txt")) + " 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

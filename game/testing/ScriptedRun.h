@@ -19,6 +19,13 @@ public:
     // The game's own switches of every run: by default the practice match of three bots on
     // seed 7; empty for a run that starts at the splash and the home screen.
     std::string gameSwitches = "--practice 3 --seed 7";
+    // Whether the training may open by itself (the first pending lesson once the home screen
+    // shows, and before practice and online play). Off by default: the run gets --no-training,
+    // so a run that starts at the splash on fresh settings still sees the home screen.
+    bool training = false;
+    // The player's stored settings the run starts with (the settings file's JSON, as
+    // engine/settings/Settings writes it); empty: none, as on a fresh installation.
+    std::string settingsJson;
     // The player's stored settings of a run live in DataDir(), emptied before every run so
     // that a run never reads what an earlier one stored.
     std::string DataDir() const { return Path("data"); }

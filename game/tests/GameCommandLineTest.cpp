@@ -28,6 +28,21 @@ TEST(GameCommandLine, PracticeSeedAndTheTouchScheme) {
     EXPECT_TRUE(o.practice);
 }
 
+TEST(GameCommandLine, NoTrainingTakesNoValueAndMixesWithTheOthers) {
+    GameOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({}, o, error)) << error;
+    EXPECT_FALSE(o.noTraining) << "by default the first lesson opens by itself";
+    ASSERT_TRUE(Parse({"--no-training", "--seed", "7"}, o, error)) << error;
+    EXPECT_TRUE(o.noTraining);
+    EXPECT_EQ(o.seed.value_or(0), 7);
+    ASSERT_TRUE(Parse({"--seed", "3", "--no-training"}, o, error)) << error;
+    EXPECT_TRUE(o.noTraining);
+    EXPECT_EQ(o.seed.value_or(0), 3);
+    EXPECT_FALSE(Parse({"--no-training", "1"}, o, error)) << "it takes no value";
+    EXPECT_NE(error.find("unknown argument '1'"), std::string::npos) << error;
+}
+
 TEST(GameCommandLine, AScenarioOpensItsMapAndABadOneIsRefusedByName) {
     const std::string good = ::testing::TempDir() + "/scenario-good.json", bad = ::testing::TempDir() + "/scenario-bad.json";
     std::ofstream(good) << R"({"planets": [{"x": 0, "z": 0, "owner": 1, "ships": 10, "mother": true},

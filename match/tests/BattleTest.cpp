@@ -205,6 +205,38 @@ TEST_F(BattleTest, FriendlyArrivalJoinsTheGarrison) {
     EXPECT_TRUE(m.fleets.empty());
 }
 
+TEST_F(BattleTest, AFleetPlacedAtAPlanetArrivesAtOnceWithoutAStep) {
+    // A lesson's placed fighters: no flight, the arrival rule runs in the call itself.
+    struct Case {
+        const char* name;
+        int32_t owner, garrison;  // the planet's
+        int32_t placedBy, ships;
+        // expected
+        int32_t ownerAfter, shipsAfter, attackers;
+        bool capture;
+    };
+    const Case cases[] = {
+        {"hostile garrison: they wait among the attackers", 2, 100, 1, 1, 2, 100, 1, false},
+        {"own garrison: they join it", 1, 35, 1, 1, 1, 36, 0, false},
+        {"empty planet: taken at once", 1, 0, 2, 3, 2, 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay({{.x = 0, .z = 0, .owner = c.owner, .ships = c.garrison}});
+        Planet& t = P(1);
+        const size_t eventsBefore = m.events.size();
+        m.PlaceArrivingFleet(c.placedBy, t, c.ships);
+        EXPECT_EQ(t.owner, c.ownerAfter);
+        EXPECT_EQ(t.ships, c.shipsAfter);
+        EXPECT_EQ(static_cast<int32_t>(t.attackers.size()), c.attackers);
+        EXPECT_EQ(Ships(t.attackers, c.placedBy), c.attackers > 0 ? c.ships : 0);
+        EXPECT_EQ(t.captureActive, c.capture);
+        EXPECT_TRUE(m.fleets.empty()) << "nothing is left in flight";
+        ASSERT_GT(m.events.size(), eventsBefore);
+        EXPECT_EQ(m.events[eventsBefore].kind, MatchEventKind::FleetLanded);
+    }
+}
+
 TEST_F(BattleTest, AttackersOfTheNewOwnerMergeIntoTheGarrison) {
     Lay({{.x = 0, .z = 0, .owner = 2, .ships = 10}});
     Planet& t = P(1);

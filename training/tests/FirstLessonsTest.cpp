@@ -166,6 +166,7 @@ TEST_F(FirstLessons, TheCannonSoftensTheTargetThenDefendsTheHomeFromAFrozenAttac
     EXPECT_EQ(&Target(), &Home()) << "the home is the lesson's target now";
     EXPECT_EQ(S().trainingSkill, kSkillNone);
     EXPECT_EQ(Source().cooldown, 0);
+    EXPECT_EQ(Attackers(Home(), 2), 12) << "the placed attackers are at the home in the step that placed them";
 
     Frame();
     EXPECT_EQ(Attackers(Home(), 2), 12) << "the placed attackers joined the home's battle at once";
@@ -225,6 +226,8 @@ TEST_F(FirstLessons, TheEnemyFeedsItsPlanetInWavesUntilAnEmpCatchesOne) {
 
 TEST_F(FirstLessons, TheRescuePullsTheBesiegedFightersHomeAndTakesTheEnemyMother) {
     Begin(5, true);
+    EXPECT_EQ(Attackers(Source(), 1), 90) << "the placed fighters besiege the planet before the first frame";
+    EXPECT_EQ(InFlight(1), 0) << "placed, not flying";
     Frame();
     EXPECT_EQ(Attackers(Source(), 1), 90) << "the placed fighters besiege the planet from the first frame";
     EXPECT_EQ(InFlight(2), 12) << "the enemy's opening order at the home";
