@@ -37,7 +37,7 @@ bool LiveRun::Start(const std::string& serverUrl, std::string& error) {
     std::ofstream(Path("script.txt"), std::ios::trunc);  // empty: every line comes from the test
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
     std::vector<std::string> args{program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script",
-                                  Path("script.txt"), "--script-follow"};
+                                  Path("script.txt"), "--script-follow", "--no-training"};
     if (touch_) args.push_back("--mobile-preview");
     return process_.Start(args,
                           {{"VEX_SERVER_URL", serverUrl},

@@ -12,7 +12,8 @@ namespace vex::test {
 // The built game program running live, headless with the fixed step of 0.02 s, driven through
 // its screen by a script the test keeps appending to (--script-follow): while it waits for
 // lines it keeps to real time, so the server's replies arrive as they would for a player. It
-// starts at the splash with its own settings folder; the destructor kills it.
+// starts at the splash with its own settings folder (and without the first run's automatic
+// lesson, so the home screen follows the splash); the destructor kills it.
 class LiveRun {
 public:
     // `name` tells this run's files apart from other runs of the same test ("host", "guest");
