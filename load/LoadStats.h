@@ -12,7 +12,9 @@ struct LoadStats {
     static constexpr int BucketsPerMs = 10;
     static constexpr int MaxDelayMs = 2000;
 
-    std::array<uint32_t, MaxDelayMs * BucketsPerMs + 1> delay{};  // last bucket: everything later
+    using Histogram = std::array<uint32_t, MaxDelayMs * BucketsPerMs + 1>;  // last bucket: everything later
+    Histogram delay{};
+    Histogram gap{};  // time between one client's consecutive snapshots
     uint64_t states = 0;         // snapshots that arrived inside the measured window
     uint64_t stateBytes = 0;
     uint64_t orders = 0;
@@ -24,10 +26,14 @@ struct LoadStats {
     std::map<int, uint64_t> matchSizes;  // seats per match as the first snapshot tells
 
     void AddDelay(double seconds);
+    void AddGap(double seconds);
     void Merge(const LoadStats& other);
     uint64_t DelayCount() const;
-    // The delay below which the given share (0..1) of all recorded delays lie, in milliseconds.
+    uint64_t GapCount() const;
+    // The delay (gap) below which the given share (0..1) of all recorded ones lie, in
+    // milliseconds.
     double DelayPercentile(double share) const;
+    double GapPercentile(double share) const;
 };
 
 }  // namespace vex

@@ -32,6 +32,12 @@ double LoadNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::string LoadSourceAddress(int32_t index, int32_t addresses) {
+    if (addresses <= 0 || index < 1) return {};
+    const int32_t n = (index - 1) % addresses;
+    return "127.1." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
+}
+
 namespace {
 
 // The head of a snapshot holds the match time and the end flag; they are read from there
@@ -82,6 +88,13 @@ public:
         beast::error_code ec;
         const auto address = net::ip::make_address(w_.options.host, ec);
         if (ec) return Fail("address");
+        const std::string source = address.is_v4() ? LoadSourceAddress(index_, w_.options.addresses) : std::string();
+        if (!source.empty()) {
+            auto& socket = beast::get_lowest_layer(ws_).socket();
+            socket.open(tcp::v4(), ec);
+            if (!ec) socket.bind(tcp::endpoint(net::ip::make_address(source), 0), ec);
+            if (ec) return Fail("bind the source address");
+        }
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(15));
         beast::get_lowest_layer(ws_).async_connect(tcp::endpoint(address, w_.options.port),
                                                    [self = shared_from_this()](beast::error_code ec) {
@@ -203,6 +216,7 @@ private:
             sizeCounted_ = false;
         }
         lastTime_ = time;
+        const double previous = lastState_;
         lastState_ = now;
         ++statesInMatch_;
         // The server stamps each snapshot with the match time of its tick; arrival minus that
@@ -213,6 +227,9 @@ private:
             ++w_.stats.states;
             w_.stats.stateBytes += text.size();
             if (statesInMatch_ > kSettlingStates) w_.stats.AddDelay(offset - bestOffset_);
+            // The wait since this client's last snapshot of the same match: what a player
+            // feels as a stutter.
+            if (statesInMatch_ > 1) w_.stats.AddGap(now - previous);
         }
         if (head.find("\"done\":true") != std::string_view::npos) {
             if (!rematchAsked_) {
@@ -307,7 +324,13 @@ void LoadWorker::AddClient(int32_t index) {
     });
 }
 
-void LoadWorker::Run() { impl_->ioc.run(); }
+void LoadWorker::Run() {
+    if (!impl_->options.busyPoll) {
+        impl_->ioc.run();
+        return;
+    }
+    while (!impl_->ioc.stopped()) impl_->ioc.poll();
+}
 
 void LoadWorker::Stop() {
     net::post(impl_->ioc, [this] {

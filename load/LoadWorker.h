@@ -15,7 +15,19 @@ struct LoadOptions {
     std::string origin;              // sent as "Origin" when set
     std::string gameMode = "ffa";
     double orderPeriod = 2.0;        // seconds between one client's orders, like a bot's thinking
+    // Loopback source addresses the clients are spread over (127.1.x.y), so a server's limits
+    // per address see them as the many players they stand for; 0 leaves the choice to the
+    // system (every client from the server's own loopback address). IPv4 only.
+    int32_t addresses = 0;
+    // The network threads poll instead of sleeping between messages. On loopback a sleeping
+    // receiver costs the sender a wake-up per message, a cost no remote player puts on a real
+    // server; polling takes it out of the server's figures (and costs the generator its cores).
+    bool busyPoll = false;
 };
+
+// The source address of client index (1-based) when spread over that many addresses; empty
+// when not spread.
+std::string LoadSourceAddress(int32_t index, int32_t addresses);
 
 // Seconds on the steady clock every part of the generator shares.
 double LoadNow();

@@ -28,6 +28,7 @@ struct Args {
     double duration = 30;  // measured seconds
     int serverPid = 0;
     bool json = false;
+    bool addressesGiven = false;
 };
 
 const char* kUsage =
@@ -41,7 +42,11 @@ const char* kUsage =
     "  --duration S       seconds measured (default 30)\n"
     "  --order-period S   seconds between one client's orders (default 2)\n"
     "  --origin O         Origin header to send (for a server that checks it)\n"
+    "  --addresses N      spread the clients over N loopback source addresses, 127.1.x.y\n"
+    "                     (default: one per client, as real players come; 0: all from 127.0.0.1)\n"
     "  --server-pid PID   the server's process, for its CPU time (read from /proc)\n"
+    "  --busy-poll        the generator's threads poll instead of sleeping: on loopback a sleeping\n"
+    "                     receiver costs the server a wake-up per snapshot that remote players do not\n"
     "  --json             print the figures as one JSON line as well\n";
 
 bool IsLoopback(const std::string& host) { return host == "127.0.0.1" || host == "::1" || host == "localhost"; }
@@ -89,6 +94,10 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
             a.json = true;
             continue;
         }
+        if (name == "--busy-poll") {
+            a.options.busyPoll = true;
+            continue;
+        }
         if (i + 1 >= argc) return error = name + " needs a value", false;
         const char* value = argv[++i];
         double n = 0;
@@ -112,6 +121,10 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
             if (!Number(value, 1, 36000, a.duration)) return bad();
         } else if (name == "--order-period") {
             if (!Number(value, 0.1, 600, a.options.orderPeriod)) return bad();
+        } else if (name == "--addresses") {
+            if (!Number(value, 0, 62500, n) || n != static_cast<int32_t>(n)) return bad();
+            a.options.addresses = static_cast<int32_t>(n);
+            a.addressesGiven = true;
         } else if (name == "--origin") {
             a.options.origin = value;
         } else if (name == "--server-pid") {
@@ -153,6 +166,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexmora-load: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    if (!a.addressesGiven) a.options.addresses = std::min<int32_t>(a.clients, 62500);
     if (a.serverPid > 0 && CpuSeconds(a.serverPid) < 0) {
         std::fprintf(stderr, "vexmora-load: cannot read /proc/%d/stat\n", a.serverPid);
         return 2;
@@ -190,6 +204,7 @@ int main(int argc, char** argv) {
 
     const double statesPerSecond = static_cast<double>(s.states) / measured;
     const double p50 = s.DelayPercentile(0.50), p99 = s.DelayPercentile(0.99);
+    const double gap50 = s.GapPercentile(0.50), gap99 = s.GapPercentile(0.99), gapMax = s.GapPercentile(1.0);
     const uint64_t errors = s.connectFailures + s.serverErrors + s.closedByServer + s.badMessages;
     uint64_t matches = 0, fullMatches = 0;
     std::string sizes;
@@ -210,6 +225,8 @@ int main(int argc, char** argv) {
                 statesPerSecond / a.clients, static_cast<double>(s.stateBytes) / measured / 1e6,
                 s.states ? static_cast<double>(s.stateBytes) / static_cast<double>(s.states) : 0.0);
     std::printf("delay:          p50 %.1f ms, p99 %.1f ms (tick to arrival, above the best case)\n", p50, p99);
+    std::printf("gaps:           p50 %.1f ms, p99 %.1f ms, worst %.1f ms (between a client's snapshots)\n", gap50,
+                gap99, gapMax);
     std::printf("orders:         %.0f/s\n", static_cast<double>(s.orders) / measured);
     double cpuPerSecond = -1;
     if (cpuBefore >= 0 && cpuAfter >= 0) {
@@ -228,9 +245,11 @@ int main(int argc, char** argv) {
     for (const auto& [text, n] : s.errorTexts) std::printf("  %6llu  %s\n", static_cast<unsigned long long>(n), text.c_str());
     if (a.json)
         std::printf("{\"clients\":%d,\"held\":%d,\"matches\":%llu,\"fullMatches\":%llu,\"snapshotsPerSecond\":%.1f,"
-                    "\"p50Ms\":%.1f,\"p99Ms\":%.1f,\"serverCpu\":%.4f,\"cpuMsPerClient\":%.4f,\"errors\":%llu}\n",
+                    "\"p50Ms\":%.1f,\"p99Ms\":%.1f,\"p50GapMs\":%.1f,\"p99GapMs\":%.1f,\"worstGapMs\":%.1f,"
+                    "\"serverCpu\":%.4f,\"cpuMsPerClient\":%.4f,\"errors\":%llu}\n",
                     a.clients, held, static_cast<unsigned long long>(matches),
-                    static_cast<unsigned long long>(fullMatches), statesPerSecond, p50, p99, cpuPerSecond,
+                    static_cast<unsigned long long>(fullMatches), statesPerSecond, p50, p99, gap50, gap99, gapMax,
+                    cpuPerSecond,
                     cpuPerSecond >= 0 ? cpuPerSecond * 1000 / std::max(1, held) : -1.0,
                     static_cast<unsigned long long>(errors));
     return s.states > 0 ? 0 : 1;

@@ -51,8 +51,31 @@ std::string NewRoomCode() {
     return code;
 }
 
+uint16_t CloseCode(CloseWhy why) {
+    switch (why) {
+        case CloseWhy::TooLong: return 1009;       // message too big
+        case CloseWhy::TakenOver: return 4001;     // ours: do not come back with the same token
+        case CloseWhy::JoinDeadline: return 1008;  // policy
+        case CloseWhy::Draining: return 1012;      // service restart
+    }
+    return 1008;
+}
+
+const char* CloseText(CloseWhy why) {
+    switch (why) {
+        case CloseWhy::TooLong: return ServerText::CloseTooLong;
+        case CloseWhy::TakenOver: return ServerText::CloseTakenOver;
+        case CloseWhy::JoinDeadline: return ServerText::CloseJoinDeadline;
+        case CloseWhy::Draining: return ServerText::CloseDraining;
+    }
+    return "";
+}
+
 GameServer::GameServer(const ServerSettings& settings, ServerOutput& out, TicketCheck& tickets)
-    : settings_(settings), out_(out), tickets_(tickets) {}
+    : settings_(settings),
+      out_(out),
+      tickets_(tickets),
+      limits_(settings.maxRoomsPerAddress, settings.joinsPerMinute) {}
 
 GameServer::~GameServer() = default;
 
@@ -62,9 +85,12 @@ const MatchRunner* GameServer::MatchOf(const std::string& code) const {
     return it == rooms_.end() ? nullptr : it->second->match.get();
 }
 
-void GameServer::Connected(ConnectionId id, double now) {
+void GameServer::Connected(ConnectionId id, double now, std::string_view address) {
     thread_.Check("GameServer::Connected");
-    connections_[id];
+    Connection& c = connections_[id];
+    c.address = std::string(address);
+    c.joinBy = now + settings_.joinDeadline;
+    joinDue_.emplace_back(c.joinBy, id);
     if (lastNow_ < 0) lastNow_ = now;
 }
 
@@ -75,7 +101,7 @@ void GameServer::Received(ConnectionId id, std::string_view text, double now) {
     Connection& c = it->second;
     if (CountCodePoints(text) > NetProtocol::MaxCommandChars) {
         // Nothing a client sends is this long: whoever sends it is not our client.
-        out_.Close(id);
+        out_.Close(id, CloseWhy::TooLong);
         Disconnected(id, now);
         return;
     }
@@ -90,7 +116,9 @@ void GameServer::Received(ConnectionId id, std::string_view text, double now) {
     }
     c.recent.push_back(now);
     NetCommand cmd;
-    const std::optional<CommandType> type = NetProtocol::Decode(text, cmd) ? NetProtocol::ReadCommandType(cmd.type) : std::nullopt;
+    const std::optional<CommandType> type = !duplicates_.Found(text) && NetProtocol::Decode(text, cmd)
+                                                ? NetProtocol::ReadCommandType(cmd.type)
+                                                : std::nullopt;
     if (!type) {
         SendError(id, ServerText::Malformed);
         return;
@@ -121,7 +149,11 @@ GameServer::Seat* GameServer::SeatOf(Room& room, int32_t number) {
 void GameServer::Handle(ConnectionId id, Connection& c, CommandType type, const NetCommand& cmd, double now) {
     if (type == CommandType::Join) {
         if (RoomOf(c)) return SendError(id, ServerText::AlreadyIn);
+        // Counted before anything is looked up, so a flood of joins costs the same whatever
+        // it asks for.
+        if (!limits_.TakeJoin(c.address, now)) return SendError(id, ServerText::TooManyJoins);
         if (!cmd.token.empty()) return Resume(id, c, cmd.token, now);
+        if (draining_) return SendError(id, ServerText::Draining);
         return Join(id, c, cmd, now);
     }
     if (type == CommandType::Leave) return Leave(id, c, now);
@@ -185,13 +217,17 @@ void GameServer::HandleBot(ConnectionId id, Room& room, const NetCommand& cmd) {
 
 void GameServer::HandleRematch(ConnectionId id, Room& room, Seat& seat) {
     if (!room.match) return SendLobbyTo(room, seat);
+    if (draining_) return SendError(id, ServerText::Draining);
     if (!room.match->Done() || seat.inLobby) return SendError(id, ServerText::NotNow);
     seat.inLobby = true;
     seat.ready = false;
     bool everyone = true;
     for (const Seat& s : room.seats)
         if (!s.bot && !s.gone && s.connection != 0 && !s.inLobby) everyone = false;
-    if (everyone) return EndMatch(room);
+    if (everyone) {
+        EndMatch(room);
+        return;
+    }
     SendLobbyTo(room, seat);
 }
 
@@ -214,9 +250,6 @@ void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, dou
         const bool bots = !r.isPrivate && std::any_of(r.seats.begin(), r.seats.end(), [](const Seat& s) { return s.bot; });
         return free || bots;
     };
-    auto humans = [](const Room& r) {
-        return std::count_if(r.seats.begin(), r.seats.end(), [](const Seat& s) { return !s.bot && !s.gone; });
-    };
     Room* room = nullptr;
     switch (*way) {
         case JoinMode::Code: {
@@ -233,18 +266,24 @@ void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, dou
         }
         case JoinMode::Quick:
             for (auto& [code, r] : rooms_)
-                if (!r->isPrivate && r->gameMode == *mode && canTake(*r) && (!room || humans(*r) > humans(*room)))
+                // Ranked by the humans who are there: a room of dropped seats is no better than
+                // an empty one.
+                if (!r->isPrivate && r->gameMode == *mode && canTake(*r) &&
+                    (!room || ConnectedHumans(*r) > ConnectedHumans(*room)))
                     room = r.get();
             break;
         case JoinMode::Create: break;
     }
     if (!room) {
+        if (!limits_.MayOpenRoom(c.address)) return SendError(id, ServerText::TooManyRooms);
         auto fresh = std::make_unique<Room>();
         do fresh->code = NewRoomCode();
         while (!fresh->code.empty() && rooms_.count(fresh->code));
         if (fresh->code.empty()) return SendError(id, ServerText::NotNow);
         fresh->gameMode = *mode;  // given: only a join by code finds an existing room
         fresh->isPrivate = *way == JoinMode::Create;
+        fresh->opener = c.address;
+        limits_.RoomOpened(c.address);
         room = fresh.get();
         rooms_[fresh->code] = std::move(fresh);
     }
@@ -263,6 +302,7 @@ void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, dou
     tokens_[token] = {room->code, seat->number};
     c.room = room->code;
     c.player = seat->number;
+    c.seated = true;
     RecomputeHost(*room);
     UpdateTimers(*room);
     Welcome(*room, *seat);
@@ -282,18 +322,23 @@ void GameServer::Resume(ConnectionId id, Connection& c, const std::string& token
         }
     }
     if (!seat || seat->gone || seat->token != token ||
-        (seat->connection == 0 && seat->droppedAt >= 0 && now - seat->droppedAt > settings_.resumeWindow))
+        (seat->connection == 0 && seat->droppedAt >= 0 && now - seat->droppedAt > SeatWindow(*room, *seat))) {
+        // A waiting room's seat is gone when a drain begins: the drain is the reason to give.
+        if (draining_) return SendError(id, ServerText::Draining);
         return SendError(id, ServerText::Expired, "expired");
+    }
     if (seat->connection != 0 && seat->connection != id) {
-        // The same player on a new socket: the old one is stale.
+        // The same player on a new socket: the old one is stale, and is told why it ends.
         auto old = connections_.find(seat->connection);
         if (old != connections_.end()) old->second.room.clear();
-        out_.Close(seat->connection);
+        out_.Close(seat->connection, CloseWhy::TakenOver);
     }
     seat->connection = id;
     seat->droppedAt = -1;
     c.room = room->code;
     c.player = seat->number;
+    c.seated = true;
+    UpdateTimers(*room);
     Welcome(*room, *seat);
     if (seat->inLobby)
         SendLobby(*room);
@@ -318,8 +363,7 @@ void GameServer::Leave(ConnectionId id, Connection& c, double now) {
     RecomputeHost(*room);
     UpdateTimers(*room);
     if (RoomAbandoned(*room)) {
-        const std::string code = room->code;  // the key must outlive the room it names
-        rooms_.erase(code);
+        EraseRoom(rooms_.find(room->code));
         return;
     }
     SendLobby(*room);
@@ -337,6 +381,8 @@ void GameServer::Disconnected(ConnectionId id, double now) {
     if (!seat || seat->connection != id) return;
     seat->connection = 0;
     seat->droppedAt = now;
+    // The countdown and the auto-fill count only the humans who are there.
+    UpdateTimers(*room);
     if (!room->match || seat->inLobby) SendLobby(*room);
 }
 
@@ -379,10 +425,13 @@ void GameServer::RecomputeHost(Room& room) {
 }
 
 bool GameServer::StartCondition(const Room& room) const {
+    // The humans who are there must all be ready, and at least one must be there; a dropped
+    // seat keeps its place in the teams but is not waited for (it is freed after the lobby
+    // grace, or comes back into the match with its token).
     int32_t humans = 0, team1 = 0, team2 = 0;
     for (const Seat& s : room.seats) {
         if (s.gone) continue;
-        if (!s.bot) {
+        if (ConnectedHuman(s)) {
             ++humans;
             if (!s.ready) return false;
         }
@@ -405,10 +454,11 @@ void GameServer::UpdateTimers(Room& room) {
         room.autoFill.Stop();
         return;
     }
-    room.start.Keep(StartCondition(room), roomClock_, StartCountdown);
-    int32_t humans = 0, bots = 0;
-    for (const Seat& s : room.seats) (s.bot ? bots : humans) += 1;
-    const bool fill = !room.isPrivate && humans > 0 && bots < MaxPublicBots &&
+    room.start.Keep(!draining_ && StartCondition(room), roomClock_, StartCountdown);
+    const int32_t humans = ConnectedHumans(room);
+    int32_t bots = 0;
+    for (const Seat& s : room.seats) bots += s.bot ? 1 : 0;
+    const bool fill = !draining_ && !room.isPrivate && humans > 0 && bots < MaxPublicBots &&
                       static_cast<int32_t>(room.seats.size()) < ModeCapacity(room.gameMode);
     room.autoFill.Keep(fill, roomClock_, AutoFillDelay);
 }
@@ -474,13 +524,13 @@ void GameServer::SendState(Room& room, Seat& seat) {
     if (room.match) SendState(room, seat, Players(room));
 }
 
-void GameServer::SendState(Room& room, Seat& seat, const std::vector<NetPlayer>& players) {
+void GameServer::SendState(Room& room, Seat& seat, const std::vector<NetPlayer>& players, uint64_t roster) {
     if (!room.match || seat.connection == 0 || seat.inLobby) return;
     // Written into a spare text sized like the last one and handed over whole: the transport
     // keeps it until the socket has sent it.
     std::string text = out_.SpareText();
     text.reserve(lastSnapshotSize_ + lastSnapshotSize_ / 4);
-    room.match->Snapshot(seat.number, players, text);
+    room.match->Snapshot(seat.number, players, text, roster);
     lastSnapshotSize_ = text.size();
     out_.Send(seat.connection, std::move(text));
 }
@@ -499,9 +549,17 @@ void GameServer::StartMatch(Room& room) {
     for (Seat& s : room.seats) s.inLobby = false;
 }
 
-void GameServer::EndMatch(Room& room) {
+bool GameServer::EndMatch(Room& room) {
+    // While draining, a finished match is the room's last: its players are told, and not taken
+    // back to a lobby that could start another.
+    if (draining_) {
+        for (const Seat& s : room.seats)
+            if (s.connection != 0) SendError(s.connection, ServerText::Draining);
+        return false;
+    }
     room.match.reset();
     room.ended.Stop();
+    room.unattended.Stop();
     // Players who did not ask for a rematch are done with this room; so are the bots that
     // filled a public room (the next match fills it afresh).
     for (size_t i = room.seats.size(); i-- > 0;) {
@@ -522,6 +580,7 @@ void GameServer::EndMatch(Room& room) {
     RecomputeHost(room);
     UpdateTimers(room);
     SendLobby(room);
+    return true;
 }
 
 bool GameServer::RoomAbandoned(const Room& room) const {
@@ -530,11 +589,69 @@ bool GameServer::RoomAbandoned(const Room& room) const {
     return true;
 }
 
+int32_t GameServer::ConnectedHumans(const Room& room) {
+    int32_t n = 0;
+    for (const Seat& s : room.seats) n += ConnectedHuman(s) ? 1 : 0;
+    return n;
+}
+
+double GameServer::SeatWindow(const Room& room, const Seat& seat) const {
+    const bool waiting = !room.match || seat.inLobby;
+    return waiting ? std::min(settings_.lobbyGrace, settings_.resumeWindow) : settings_.resumeWindow;
+}
+
+GameServer::RoomMap::iterator GameServer::EraseRoom(RoomMap::iterator it) {
+    Room& room = *it->second;
+    for (const Seat& s : room.seats) {
+        if (!s.token.empty()) tokens_.erase(s.token);
+        if (s.connection == 0) continue;
+        auto c = connections_.find(s.connection);
+        if (c != connections_.end() && c->second.room == room.code) {
+            c->second.room.clear();
+            c->second.player = 0;
+        }
+    }
+    limits_.RoomClosed(room.opener);
+    return rooms_.erase(it);
+}
+
+void GameServer::CloseLateJoiners(double now) {
+    while (!joinDue_.empty() && joinDue_.front().first <= now) {
+        const ConnectionId id = joinDue_.front().second;
+        joinDue_.pop_front();
+        auto it = connections_.find(id);
+        // (A record under a reused id has a later deadline of its own further back.)
+        if (it == connections_.end() || it->second.seated || it->second.joinBy > now) continue;
+        // An upgraded socket that never asks for a seat holds a descriptor for nothing.
+        out_.Close(id, CloseWhy::JoinDeadline);
+        connections_.erase(it);
+    }
+}
+
+void GameServer::Drain(double now) {
+    thread_.Check("GameServer::Drain");
+    if (draining_) return;
+    draining_ = true;
+    drainEnd_ = now + settings_.drainLimit;
+    // Waiting rooms will not start: their players are told now, and keep their connections
+    // (and the message on their screens) until the transport closes them at the end.
+    for (auto it = rooms_.begin(); it != rooms_.end();) {
+        Room& room = *it->second;
+        if (room.match) {
+            ++it;
+            continue;
+        }
+        for (const Seat& s : room.seats)
+            if (s.connection != 0) SendError(s.connection, ServerText::Draining);
+        it = EraseRoom(it);
+    }
+}
+
 void GameServer::DropExpired(Room& room, double now) {
     bool changed = false;
     for (size_t i = room.seats.size(); i-- > 0;) {
         Seat& s = room.seats[i];
-        if (s.bot || s.gone || s.connection != 0 || s.droppedAt < 0 || now - s.droppedAt <= settings_.resumeWindow)
+        if (s.bot || s.gone || s.connection != 0 || s.droppedAt < 0 || now - s.droppedAt <= SeatWindow(room, s))
             continue;
         changed = true;
         tokens_.erase(s.token);
@@ -551,7 +668,7 @@ void GameServer::DropExpired(Room& room, double now) {
     SendLobby(room);
 }
 
-void GameServer::AdvanceRoom(Room& room, double now) {
+bool GameServer::AdvanceRoom(Room& room, double now) {
     DropExpired(room, now);
     if (!room.match) {
         if (room.autoFill.Due(roomClock_)) {
@@ -569,10 +686,13 @@ void GameServer::AdvanceRoom(Room& room, double now) {
             StartMatch(room);
         } else {
             if (StartSeconds(room) != room.sentCountdown || AutoFillSeconds(room) != room.sentAutoFill) SendLobby(room);
-            return;
+            return true;
         }
     }
     MatchRunner& match = *room.match;
+    // Nobody is watching: the match would run its whole resume window for no one.
+    room.unattended.Keep(!match.Done() && ConnectedHumans(room) == 0, now, settings_.emptyMatchGrace);
+    if (room.unattended.Due(now)) return false;
     int steps = 0;
     // Steps are taken to the nearest step, not the last whole one: the 30 Hz clock that calls
     // this fires within microseconds of a step's end, on either side, and flooring would leave
@@ -589,11 +709,14 @@ void GameServer::AdvanceRoom(Room& room, double now) {
     if (now >= room.nextSnapshot) {
         room.nextSnapshot = std::max(room.nextSnapshot + 1.0 / settings_.snapshotRate, now);
         if (room.nextSnapshot > now + 1.0 / settings_.snapshotRate) room.nextSnapshot = now + 1.0 / settings_.snapshotRate;
-        // One list of the room's players serves every seat's snapshot of this round.
+        // One list of the room's players serves every seat's snapshot of this round, and its
+        // text is written once for all of them.
         const std::vector<NetPlayer> players = Players(room);
-        for (Seat& s : room.seats) SendState(room, s, players);
+        const uint64_t roster = ++rosters_;
+        for (Seat& s : room.seats) SendState(room, s, players, roster);
     }
-    if (room.ended.Due(now)) EndMatch(room);
+    if (room.ended.Due(now)) return EndMatch(room);
+    return true;
 }
 
 void GameServer::Advance(double now) {
@@ -601,14 +724,19 @@ void GameServer::Advance(double now) {
     if (lastNow_ < 0) lastNow_ = now;
     roomClock_ += std::max(0.0, now - lastNow_) * settings_.timeScale;
     lastNow_ = now;
+    CloseLateJoiners(now);
+    // Past the drain limit the matches still running are cut: the process must end.
+    const bool cut = draining_ && now >= drainEnd_;
     for (auto it = rooms_.begin(); it != rooms_.end();) {
-        AdvanceRoom(*it->second, now);
-        if (RoomAbandoned(*it->second)) {
-            for (const Seat& s : it->second->seats) tokens_.erase(s.token);
-            it = rooms_.erase(it);
-        } else {
+        const bool keep = !cut && AdvanceRoom(*it->second, now);
+        if (!keep || RoomAbandoned(*it->second))
+            it = EraseRoom(it);
+        else
             ++it;
-        }
+    }
+    if (now >= nextPrune_) {
+        nextPrune_ = now + 10;
+        limits_.Prune(now);
     }
 }
 

@@ -11,7 +11,9 @@
 #include "online/NetCommand.h"
 #include "online/NetMessage.h"
 #include "online/NetProtocol.h"
+#include "server/AddressLimits.h"
 #include "server/Countdown.h"
+#include "server/DuplicateKeys.h"
 #include "server/MatchRunner.h"
 #include "server/ServerSettings.h"
 #include "server/ThreadOwner.h"
@@ -21,12 +23,21 @@ namespace vex {
 
 using ConnectionId = uint64_t;
 
+// Why the server ends a connection; the transport sends the matching close frame (CloseCode,
+// CloseText) so the client can tell its player.
+enum class CloseWhy : uint8_t {
+    TooLong,       // a message longer than any command
+    TakenOver,     // the seat's token was used on a newer connection
+    JoinDeadline,  // no seat taken in time after the upgrade
+    Draining,      // the server is shutting down
+};
+
 // How the game logic reaches the connections; the transport implements it.
 class ServerOutput {
 public:
     virtual ~ServerOutput() = default;
     virtual void Send(ConnectionId id, std::string text) = 0;
-    virtual void Close(ConnectionId id) = 0;
+    virtual void Close(ConnectionId id, CloseWhy why) = 0;
     // An empty text to write the next snapshot into: a transport that keeps the memory of sent
     // texts hands it back here, so a snapshot does not cost a large allocation.
     virtual std::string SpareText() { return {}; }
@@ -47,7 +58,20 @@ inline constexpr const char* NotInRoom = "Najpierw dołącz do pokoju.";
 inline constexpr const char* AlreadyIn = "Już jesteś w pokoju.";
 inline constexpr const char* HostOnly = "Tylko gospodarz prywatnego pokoju może to zrobić.";
 inline constexpr const char* NotNow = "Teraz nie można tego zrobić.";
+inline constexpr const char* TooManyRooms = "Z tego adresu otwarto już zbyt wiele pokoi. Zamknij któryś i spróbuj ponownie.";
+inline constexpr const char* TooManyJoins = "Zbyt wiele prób dołączenia z tego adresu. Spróbuj ponownie za minutę.";
+inline constexpr const char* Draining = "Serwer jest zamykany na czas aktualizacji. Spróbuj ponownie za chwilę.";
+// Close frames' reasons (at most 123 bytes each).
+inline constexpr const char* CloseTooLong = "Wiadomość była zbyt długa.";
+inline constexpr const char* CloseTakenOver = "Twoje miejsce przejęło nowe połączenie.";
+inline constexpr const char* CloseJoinDeadline = "Nie dołączono do meczu na czas.";
+inline constexpr const char* CloseDraining = "Serwer został zamknięty na czas aktualizacji.";
 }  // namespace ServerText
+
+// The close frame for each reason: a WebSocket close code and the text shown to the player.
+// A seat taken over has a code of its own (4001) so the client knows not to take it back.
+uint16_t CloseCode(CloseWhy why);
+const char* CloseText(CloseWhy why);
 
 // Sanitised nickname: trimmed, control characters removed, at most 24 characters, "Gracz"
 // when nothing is left.
@@ -58,8 +82,14 @@ std::string NewRoomCode();
 // Rooms, seats, countdowns, matches and snapshots, with the current time in seconds (any
 // steady clock) passed in.
 //
+// Limits per client address (ServerSettings): rooms opened and still open, "join" commands a
+// minute; a connection that takes no seat within the join deadline is closed. A dropped seat in
+// a waiting room is freed after the lobby grace and neither blocks the countdown nor counts as
+// a human; a match with no connected human ends after the empty-match grace. Drain stops new
+// rooms and joins and lets running matches finish (up to the drain limit).
+//
 // Threads: one thread owns every room, seat, connection record and match. It is the thread that
-// first calls an entry point (Connected, Received, Disconnected, Advance, MatchOf): in the
+// first calls an entry point (Connected, Received, Disconnected, Advance, Drain, MatchOf): in the
 // server, the thread running WebSocketServer::Run, where the game strand's handlers execute;
 // in a test, the test's own thread. Those entry points check it and stop the program when
 // called from any other thread. Nothing here locks: the transport posts every call to that
@@ -75,14 +105,22 @@ public:
     GameServer(const ServerSettings& settings, ServerOutput& out, TicketCheck& tickets);
     ~GameServer();
 
-    void Connected(ConnectionId id, double now);
+    // address: the client's IP address, for the limits per address.
+    void Connected(ConnectionId id, double now, std::string_view address = {});
     void Received(ConnectionId id, std::string_view text, double now);
     void Disconnected(ConnectionId id, double now);
     // Timers, match steps and snapshots up to now.
     void Advance(double now);
+    // Starts the shutdown: no new rooms or joins, waiting players told (an "error"), running
+    // matches play on to their end or the drain limit, whichever is first. Once Drained, the
+    // transport closes every connection.
+    void Drain(double now);
+    bool Draining() const { return draining_; }
+    bool Drained() const { return draining_ && rooms_.empty(); }
 
     size_t RoomCount() const { return rooms_.size(); }
     size_t ConnectionCount() const { return connections_.size(); }
+    size_t AddressCount() const { return limits_.Addresses(); }
     // The room a code names (tests and diagnostics); null when none.
     const MatchRunner* MatchOf(const std::string& code) const;
 
@@ -111,14 +149,20 @@ private:
         std::unique_ptr<MatchRunner> match;
         double matchClock = 0;  // room clock the match has been stepped to
         Countdown ended;        // real time: how long a finished match is still shown
+        Countdown unattended;   // real time: how long a running match has had no connected human
         double nextSnapshot = 0;
+        std::string opener;     // address of the client who opened it (limits per address)
     };
     struct Connection {
         std::string room;  // code, empty when none
         int32_t player = 0;
         std::deque<double> recent;  // arrival times of the last commands
         double lastRateError = -10;
+        std::string address;
+        bool seated = false;  // has taken a seat since it connected
+        double joinBy = 0;    // when it must have taken one
     };
+    using RoomMap = std::map<std::string, std::unique_ptr<Room>>;
 
     void Handle(ConnectionId id, Connection& c, CommandType type, const NetCommand& cmd, double now);
     void HandleBot(ConnectionId id, Room& room, const NetCommand& cmd);
@@ -130,7 +174,8 @@ private:
     void SendLobby(Room& room);
     void SendLobbyTo(Room& room, Seat& seat);
     void SendState(Room& room, Seat& seat);
-    void SendState(Room& room, Seat& seat, const std::vector<NetPlayer>& players);
+    // roster: the round's number when every seat gets the same players (0: this one alone).
+    void SendState(Room& room, Seat& seat, const std::vector<NetPlayer>& players, uint64_t roster = 0);
     void Welcome(Room& room, Seat& seat);
     Seat* SeatOf(Room& room, int32_t number);
     Room* RoomOf(const Connection& c);
@@ -140,10 +185,21 @@ private:
     void UpdateTimers(Room& room);
     bool StartCondition(const Room& room) const;
     void StartMatch(Room& room);
-    void EndMatch(Room& room);
-    void AdvanceRoom(Room& room, double now);
+    // False when the room is done with (drained).
+    bool EndMatch(Room& room);
+    // False when the room is done with: its match ran without a connected human past the grace,
+    // or it finished while draining.
+    bool AdvanceRoom(Room& room, double now);
     void DropExpired(Room& room, double now);
     bool RoomAbandoned(const Room& room) const;
+    // Removes a room: its seats' tokens, its connections' places, its opener's count.
+    RoomMap::iterator EraseRoom(RoomMap::iterator it);
+    void CloseLateJoiners(double now);
+    // How long a dropped seat keeps its place: the lobby grace in a waiting room (or back in
+    // the lobby after a match), the resume window in a running match.
+    double SeatWindow(const Room& room, const Seat& seat) const;
+    static bool ConnectedHuman(const Seat& s) { return !s.bot && !s.gone && s.connection != 0; }
+    static int32_t ConnectedHumans(const Room& room);
     std::vector<NetPlayer> Players(const Room& room) const;
     // The lobby's two countdowns in whole seconds (-1: not running).
     int32_t StartSeconds(const Room& room) const { return room.start.SecondsLeft(roomClock_); }
@@ -154,11 +210,20 @@ private:
     mutable ThreadOwner thread_;
     TicketCheck& tickets_;
     std::map<ConnectionId, Connection> connections_;
-    std::map<std::string, std::unique_ptr<Room>> rooms_;  // by code
+    RoomMap rooms_;  // by code
     std::map<std::string, std::pair<std::string, int32_t>> tokens_;  // resume token -> room, player
+    AddressLimits limits_;
+    DuplicateKeys duplicates_;
+    // Connections in the order they came, with the moment each must have taken a seat by (one
+    // deadline for all, so the front is always the next due).
+    std::deque<std::pair<double, ConnectionId>> joinDue_;
     double lastNow_ = -1;
     double roomClock_ = 0;
+    double nextPrune_ = 0;
     size_t lastSnapshotSize_ = 0;
+    uint64_t rosters_ = 0;  // rounds of snapshots so far (each names its players' list)
+    bool draining_ = false;
+    double drainEnd_ = 0;
 };
 
 }  // namespace vex

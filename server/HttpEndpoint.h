@@ -34,15 +34,18 @@ struct HttpReply {
     std::string contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;  // extra headers (Location, ...)
     std::string body;
-    // When set, the body is this file's bytes from fileOffset for fileLength bytes, streamed by
-    // the transport instead of held in memory (release packages).
+    // When set, the body is this file's bytes from fileOffset for fileLength bytes (0: to the
+    // end of the file), streamed by the transport with its Content-Length instead of held in
+    // memory (release packages). A file that cannot be read, or a range past its end, is
+    // answered with 500: never a short body passed off as the whole.
     std::string filePath;
     uint64_t fileOffset = 0;
     uint64_t fileLength = 0;
 };
 
 // A service answers every request under its path prefix ("/account/"). It may block (a
-// database): the transport calls it off the network thread.
+// database): the transport calls it off the network thread, on a small pool of workers, so
+// several requests can be in it at once. A handler that throws gets its client a 500.
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 
 struct HttpRoute {

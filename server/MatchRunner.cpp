@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
+#include "engine/json/JsonCodec.h"
 #include "online/NetProtocol.h"
 
 namespace vex {
@@ -240,10 +242,9 @@ const MatchRunner::StepFacts& MatchRunner::Facts() {
     return f;
 }
 
-void MatchRunner::BuildMessage(int32_t player, const std::vector<NetPlayer>& players, bool coarse, NetMessage& m) {
+void MatchRunner::BuildMessage(int32_t player, bool coarse, NetMessage& m) {
     match_.SeenBy(Watcher(player) ? player : 0, planetsSeen_, fleetsSeen_);
     WriteHeader(player, m);
-    WritePlayers(players, m);
     WritePlanets(player, m);
     WriteFleets(player, coarse, m);
     WriteAreas(player, coarse, m);
@@ -423,14 +424,57 @@ void MatchRunner::WriteInterceptions(int32_t player, NetMessage& m) const {
     }
 }
 
-void MatchRunner::Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out) {
-    BuildMessage(player, players, false, message_);
+std::string_view MatchRunner::PlayersText(const std::vector<NetPlayer>& players, uint64_t roster) {
+    if (roster != 0 && roster == playersRoster_ && steps_ == playersStep_) return playersText_;
+    WritePlayers(players, message_);
+    playersText_.clear();
+    JsonWriter w(playersText_);
+    WriteJson(w, message_.players);
+    playersRoster_ = roster;
+    playersStep_ = steps_;
+    return playersText_;
+}
+
+namespace {
+
+// Writes a message's fields as the record codec does, but its players' list from text written
+// before: the list is the same for every seat of a round, so it is encoded once, not eight
+// times. Every other field goes through the codec's own writer, in the record's order.
+struct FieldsWithPlayers {
+    JsonWriter& w;
+    std::string_view players;
+    json_detail::EmitFields fields{w};
+
+    template <class K, class F>
+    void operator()(const K& name, F& field) {
+        if constexpr (std::is_same_v<F, std::vector<NetPlayer>>) {
+            w.Key(name);
+            w.Raw(players);
+        } else {
+            fields(name, field);
+        }
+    }
+};
+
+}  // namespace
+
+void MatchRunner::Encode(const NetMessage& m, std::string_view players, std::string& out) {
+    JsonWriter w(out);
+    w.BeginObject();
+    FieldsWithPlayers visit{w, players};
+    const_cast<NetMessage&>(m).Fields(visit);  // Fields only reads when writing
+    w.EndObject();
+}
+
+void MatchRunner::Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out, uint64_t roster) {
+    const std::string_view playersText = PlayersText(players, roster);
+    BuildMessage(player, false, message_);
     out.clear();
-    NetProtocol::EncodeInto(message_, out);
+    Encode(message_, playersText, out);
     if (out.size() <= NetProtocol::MaxMessageChars) return;
     // Too much on the map for one message: merge routes, leave out the optional lists, and as
     // a last resort drop the fleets that do not fit.
-    BuildMessage(player, players, true, message_);
+    BuildMessage(player, true, message_);
     for (;;) {
         out.clear();
         NetProtocol::EncodeInto(message_, out);

@@ -49,8 +49,10 @@ public:
 
     // Writes player's snapshot into out (replacing it): only what that player may see, never
     // more than the protocol's limit. players carries the names and room facts; the match's
-    // figures are filled in here.
-    void Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out);
+    // figures are filled in here. roster names that list of players: seats of one round pass
+    // the same non-zero number with the same list, and the players' part of the text, the same
+    // for every seat, is then written once for all of them (0: written for this call alone).
+    void Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out, uint64_t roster = 0);
 
 private:
     struct PendingEvent {
@@ -79,8 +81,13 @@ private:
     bool InsideMap(float x, float z) const;
     int32_t NetIdOf(int32_t localId) const;
 
-    // The snapshot, section by section, in the order they are worked out.
-    void BuildMessage(int32_t player, const std::vector<NetPlayer>& players, bool coarse, NetMessage& m);
+    // The snapshot, section by section, in the order they are worked out. The players' list is
+    // left as it is (PlayersText fills it).
+    void BuildMessage(int32_t player, bool coarse, NetMessage& m);
+    // The players' list of this step in message_ and as text, for the given roster.
+    std::string_view PlayersText(const std::vector<NetPlayer>& players, uint64_t roster);
+    // The message as JSON, its players' list given as text.
+    static void Encode(const NetMessage& m, std::string_view players, std::string& out);
     void WriteHeader(int32_t player, NetMessage& m) const;
     void WritePlayers(const std::vector<NetPlayer>& players, NetMessage& m);
     void WritePlanets(int32_t player, NetMessage& m);
@@ -118,6 +125,9 @@ private:
     bool allies_[kMaxPlayers + 1][kMaxPlayers + 1] = {};  // the teams never change during a match
     std::vector<char> planetsSeen_, fleetsSeen_;
     NetMessage message_;
+    std::string playersText_;       // message_.players as JSON
+    uint64_t playersRoster_ = 0;    // the roster and step it was written for
+    uint64_t playersStep_ = ~0ull;
 };
 
 }  // namespace vex

@@ -1,6 +1,7 @@
 #include "server/ServerSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -42,6 +43,52 @@ bool ParseListen(const std::string& text, ServerSettings& s) {
     if (host.empty() || !ParseNumber(port, 0, 65535, p) || p != std::floor(p)) return false;
     s.host = host;
     s.port = static_cast<uint16_t>(p);
+    return true;
+}
+
+// The limits: each a number within its range, named by its setting.
+struct Limit {
+    const char* name;
+    double min, max;
+    bool whole;
+    int32_t ServerSettings::*count;
+    double ServerSettings::*seconds;
+};
+
+constexpr Limit kLimits[] = {
+    {"max-connections", 0, 1000000, true, &ServerSettings::maxConnections, nullptr},
+    {"max-connections-per-address", 0, 1000000, true, &ServerSettings::maxConnectionsPerAddress, nullptr},
+    {"max-rooms-per-address", 0, 100000, true, &ServerSettings::maxRoomsPerAddress, nullptr},
+    {"joins-per-minute", 0, 100000, true, &ServerSettings::joinsPerMinute, nullptr},
+    {"join-deadline", 0.1, 3600, false, nullptr, &ServerSettings::joinDeadline},
+    {"lobby-grace", 0, 3600, false, nullptr, &ServerSettings::lobbyGrace},
+    {"empty-match-grace", 0, 3600, false, nullptr, &ServerSettings::emptyMatchGrace},
+    {"write-deadline", 0.1, 600, false, nullptr, &ServerSettings::writeDeadline},
+    {"send-buffer", 0, 64 << 20, true, &ServerSettings::sendBuffer, nullptr},
+    {"http-header-limit", 512, 1 << 20, true, &ServerSettings::httpHeaderLimit, nullptr},
+    {"http-body-limit", 0, 64 << 20, true, &ServerSettings::httpBodyLimit, nullptr},
+    {"http-deadline", 0.1, 3600, false, nullptr, &ServerSettings::httpDeadline},
+    {"http-workers", 1, 256, true, &ServerSettings::httpWorkers, nullptr},
+    {"drain-limit", 0, 86400, false, nullptr, &ServerSettings::drainLimit},
+};
+
+std::string Shown(double v) {
+    std::string text = std::to_string(v);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+bool ApplyLimit(ServerSettings& s, const Limit& l, const std::string& value, std::string& error) {
+    double number = 0;
+    if (!ParseNumber(value, l.min, l.max, number) || (l.whole && number != std::floor(number)))
+        return error = std::string(l.name) + ": expected " + (l.whole ? "a whole number " : "") + Shown(l.min) + ".." +
+                       Shown(l.max) + ", got '" + value + "'",
+               false;
+    if (l.count)
+        s.*l.count = static_cast<int32_t>(number);
+    else
+        s.*l.seconds = number;
     return true;
 }
 
@@ -89,6 +136,8 @@ bool ApplySetting(ServerSettings& s, const std::string& name, const std::string&
             return error = "match-seed: expected a whole number 0..2147483647", false;
         s.matchSeed = static_cast<uint32_t>(number);
     } else {
+        for (const Limit& l : kLimits)
+            if (name == l.name) return ApplyLimit(s, l, value, error);
         return error = "unknown setting '" + name + "'", false;
     }
     return true;
@@ -124,6 +173,14 @@ bool LoadServerSettings(int argc, const char* const* argv, const char* (*getenv)
     for (const auto& [var, name] : kEnv)
         if (const char* v = getenv(var))
             if (!ApplySetting(s, name, v, error)) return error = std::string(var) + ": " + error, false;
+    // Every limit also has a variable: VEX_SERVER_ and its name in capitals ("max-connections"
+    // is VEX_SERVER_MAX_CONNECTIONS).
+    for (const Limit& l : kLimits) {
+        std::string var = "VEX_SERVER_";
+        for (const char* c = l.name; *c; ++c) var += *c == '-' ? '_' : static_cast<char>(std::toupper(*c));
+        if (const char* v = getenv(var.c_str()))
+            if (!ApplySetting(s, l.name, v, error)) return error = var + ": " + error, false;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         if (flag.rfind("--", 0) != 0) return error = "unexpected argument '" + flag + "'", false;
@@ -145,6 +202,12 @@ std::string ServerUsage() {
     return "usage: vexmora-server [--listen HOST:PORT] [--data DIR] [--tls-cert FILE --tls-key FILE]\n"
            "                      [--allow-origin ORIGIN[,ORIGIN...]] [--snapshot-rate HZ]\n"
            "                      [--resume-window SECONDS] [--config FILE]\n"
+           "limits:               [--max-connections N] [--max-connections-per-address N]\n"
+           "                      [--max-rooms-per-address N] [--joins-per-minute N] [--join-deadline SECONDS]\n"
+           "                      [--lobby-grace SECONDS] [--empty-match-grace SECONDS] [--write-deadline SECONDS]\n"
+           "                      [--send-buffer BYTES]\n"
+           "                      [--http-header-limit BYTES] [--http-body-limit BYTES] [--http-deadline SECONDS]\n"
+           "                      [--http-workers N] [--drain-limit SECONDS]\n"
            "development only:     [--time-scale X] [--match-seed N]\n";
 }
 

@@ -19,6 +19,24 @@ struct ServerSettings {
     double timeScale = 1;                     // development: match and lobby clocks run faster
     uint32_t matchSeed = 0;                   // development: every map from this seed; 0 = random
 
+    // What an anonymous client can make the server hold. Real players share addresses (homes,
+    // schools, mobile carriers), so the per-address figures are generous; they stop a script,
+    // not a family. 0 turns a count limit off.
+    int32_t maxConnections = 10000;           // open sockets, kept below the descriptor limit
+    int32_t maxConnectionsPerAddress = 64;
+    int32_t maxRoomsPerAddress = 8;           // rooms an address opened that are still open
+    int32_t joinsPerMinute = 120;             // "join" commands per address (resumes too)
+    double joinDeadline = 10;                 // seconds from the upgrade to a seat
+    double lobbyGrace = 10;                   // a dropped seat in a waiting room is freed after this
+    double emptyMatchGrace = 10;              // a match with no connected human ends after this
+    double writeDeadline = 5;                 // a socket that takes no message for this long is closed
+    int32_t sendBuffer = 256 * 1024;          // kernel send buffer of a match socket (0: the system's)
+    int32_t httpHeaderLimit = 8192;           // bytes of an HTTP request's head
+    int32_t httpBodyLimit = 16384;            // bytes of an HTTP request's body
+    double httpDeadline = 10;                 // seconds to send one whole request (and between requests)
+    int32_t httpWorkers = 4;                  // threads that run the HTTP services
+    double drainLimit = 600;                  // seconds running matches may play on after SIGTERM
+
     bool Tls() const { return !tlsCert.empty() && !tlsKey.empty(); }
     bool Loopback() const;
     // Whether a browser page from this origin may open a match connection.
@@ -26,7 +44,10 @@ struct ServerSettings {
 };
 
 // Applies one setting by its name ("listen", "data", "tls-cert", "tls-key", "allow-origin",
-// "snapshot-rate", "resume-window", "time-scale", "match-seed"). False with error set for an unknown name or a
+// "snapshot-rate", "resume-window", "time-scale", "match-seed", and the limits: "max-connections",
+// "max-connections-per-address", "max-rooms-per-address", "joins-per-minute", "join-deadline",
+// "lobby-grace", "empty-match-grace", "write-deadline", "send-buffer", "http-header-limit", "http-body-limit",
+// "http-deadline", "http-workers", "drain-limit"). False with error set for an unknown name or a
 // bad value.
 bool ApplySetting(ServerSettings& s, const std::string& name, const std::string& value, std::string& error);
 

@@ -1,35 +1,41 @@
-// The network side of the game server. One thread runs it all: each connection has one write
-// queue; everything about rooms and matches runs on the game strand, one step at a time.
+// The network side of the game server. One thread runs it all: the sockets, the rooms and the
+// matches, one handler at a time. What the rooms send in a round is queued on each socket and
+// written in one burst after the round, so a busy server wakes each receiver once per round
+// rather than once per snapshot.
 #include "server/WebSocketServer.h"
 
-#include <atomic>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
-#include <deque>
+#include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 
 #include "online/NetProtocol.h"
+#include "server/ConnectionCounter.h"
 #include "server/GameServer.h"
+#include "server/HttpRouting.h"
+#include "server/HttpWorkers.h"
+#include "server/ServerSession.h"
+#include "server/SessionHost.h"
+#include "server/TextPool.h"
 
 namespace vex {
 
 namespace beast = boost::beast;
-namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
 namespace ssl = net::ssl;
@@ -37,284 +43,218 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-constexpr const char* kPath = "/vex-ws";
-// Past this many bytes a message certainly has more than the 4,096 characters a command may
-// have (no character takes more than four bytes); the game strand counts characters exactly.
-constexpr size_t kReadLimit = NetProtocol::MaxCommandChars * 4;
-// A client this far behind is not reading; it is dropped rather than buffered without end.
-constexpr size_t kMaxQueued = 256;
 constexpr auto kTickPeriod = std::chrono::microseconds(1000000 / 30);
+constexpr auto kUpkeepPeriod = std::chrono::seconds(1);
+constexpr int kTrimEvery = 10;  // upkeeps between memory trims
+// Descriptors kept back from the connection cap: the listener, the files a service opens, the
+// process's own.
+constexpr int32_t kReservedDescriptors = 128;
+// Files streamed at once (each holds a descriptor besides its socket).
+constexpr int kMaxFileStreams = 256;
+// Requests waiting for an HTTP worker; more are refused with 503.
+constexpr size_t kMaxQueuedServices = 1024;
+// After the drain's close frames, how long the peers have to answer before the process ends.
+constexpr auto kCloseGrace = std::chrono::seconds(3);
+constexpr auto kMinAcceptBackoff = std::chrono::milliseconds(10);
+constexpr auto kMaxAcceptBackoff = std::chrono::milliseconds(1000);
 
-class SessionBase {
-public:
-    virtual ~SessionBase() = default;
-    virtual void Deliver(std::shared_ptr<const std::string> text, bool state) = 0;
-    virtual void Shutdown() = 0;
-};
+// A refusal written straight to a fresh socket, before any session exists for it.
+constexpr std::string_view kServerFull = "Serwer jest pełny. Spróbuj ponownie za chwilę.\n";
+constexpr std::string_view kAddressFull = "Zbyt wiele połączeń z tego adresu.\n";
 
-// Sent texts keep their memory for the next snapshot: a snapshot is several kilobytes, and a
-// fresh allocation and free of one per player ten times a second was a good part of a busy
-// server's time in malloc. Bounded in bytes, so one burst of huge snapshots is not kept.
-class TextPool {
-public:
-    std::string Take() {
-        std::lock_guard lock(mutex_);
-        if (spare_.empty()) return {};
-        std::string text = std::move(spare_.back());
-        spare_.pop_back();
-        bytes_ -= text.capacity();
-        text.clear();
-        return text;
+using PlainSession = session::ServerSession<websocket::stream<beast::tcp_stream>>;
+using TlsSession = session::ServerSession<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>;
+
+// The address a peer is counted under: IPv4 as it is (an IPv4-mapped IPv6 address as its IPv4
+// self), IPv6 by its /64, since one subscriber usually holds a whole /64.
+PeerFacts Peer(net::ip::address a) {
+    if (a.is_v6() && a.to_v6().is_v4_mapped()) a = net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6());
+    PeerFacts p;
+    p.address = a.to_string();
+    p.loopback = a.is_loopback();
+    if (a.is_v4()) {
+        p.limitKey = p.address;
+    } else {
+        net::ip::address_v6::bytes_type bytes = a.to_v6().to_bytes();
+        std::fill(bytes.begin() + 8, bytes.end(), 0);
+        p.limitKey = net::ip::address_v6(bytes).to_string() + "/64";
     }
-    void Give(std::string&& text) {
-        const size_t size = text.capacity();
-        if (size < kSmallest) return;
-        std::lock_guard lock(mutex_);
-        if (bytes_ + size > kMaxBytes) return;
-        bytes_ += size;
-        spare_.push_back(std::move(text));
-    }
+    return p;
+}
 
-private:
-    static constexpr size_t kSmallest = 1024;  // smaller texts cost little to allocate
-    static constexpr size_t kMaxBytes = size_t(32) << 20;
-    std::mutex mutex_;
-    std::vector<std::string> spare_;
-    size_t bytes_ = 0;
-};
-
-// Deleter of a text handed to a session: its memory goes back to the pool (which outlives any
-// session that still holds a text).
-struct ReturnToPool {
-    std::shared_ptr<TextPool> pool;
-    void operator()(const std::string* text) const {
-        pool->Give(std::move(*const_cast<std::string*>(text)));
-        delete text;
+// Raises the soft descriptor limit to the hard one where allowed and returns the soft limit.
+int64_t RaiseDescriptorLimit() {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return 1024;
+    if (rl.rlim_cur < rl.rlim_max) {
+        rlimit raised = rl;
+        raised.rlim_cur = rl.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) rl = raised;
     }
-};
+    if (rl.rlim_cur == RLIM_INFINITY) return int64_t(1) << 30;
+    return static_cast<int64_t>(rl.rlim_cur);
+}
 
 }  // namespace
 
-struct WebSocketServer::Impl final : ServerOutput {
-    Impl(const ServerSettings& s, TicketCheck& t) : settings(s), tickets(t), core(s, *this, t) {}
+struct WebSocketServer::Impl final : ServerOutput, SessionHost {
+    Impl(const ServerSettings& s, TicketCheck& t, std::vector<HttpRoute> r)
+        : settings(s),
+          tickets(t),
+          routes(std::move(r)),
+          counter(s.maxConnections, s.maxConnectionsPerAddress),
+          core(s, *this, t) {}
 
     ServerSettings settings;
     TicketCheck& tickets;
-    const std::shared_ptr<TextPool> textPool = std::make_shared<TextPool>();
-    std::mutex sessionsMutex;
-    std::unordered_map<ConnectionId, std::weak_ptr<SessionBase>> sessions;
-    std::atomic<ConnectionId> nextId{1};
+    std::vector<HttpRoute> routes;
+    TextPool textPool;
+    ConnectionCounter counter;
+    std::unordered_map<ConnectionId, std::weak_ptr<SessionBase>> sessions;  // open match connections
+    std::vector<std::shared_ptr<SessionBase>> dirty;                       // queued texts to write
+    ConnectionId nextId = 1;
+    int fileStreams = 0;
+    bool started = false, draining = false, finishing = false;
+    size_t peakSessions = 0;
+    int upkeeps = 0;
     GameServer core;
     const std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
     std::optional<ssl::context> tls;
     // Declared after what the sessions use: destroying the context destroys the sessions first.
     net::io_context ioc{1};
-    net::strand<net::io_context::executor_type> game{net::make_strand(ioc)};
     tcp::acceptor acceptor{ioc};
-    net::steady_timer ticker{game};
+    net::steady_timer ticker{ioc}, upkeep{ioc}, acceptRetry{ioc}, closing{ioc};
+    std::chrono::steady_clock::duration acceptBackoff = kMinAcceptBackoff;
     std::optional<net::signal_set> signals;
-    std::chrono::steady_clock::time_point nextTick;
+    std::chrono::steady_clock::time_point nextTick, closeBy;
     uint16_t port = 0;
+    // Declared after the context: the workers are joined, and the jobs they drop release their
+    // sessions, while the context still stands.
+    std::unique_ptr<HttpWorkers> workers;
 
-    double Now() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+    // ---- ServerOutput: what the rooms send -------------------------------------------------
+    void Send(ConnectionId id, std::string text) override {
+        auto s = Find(id);
+        if (!s) return textPool.Give(std::move(text));
+        const bool state = NetProtocol::IsStateText(text);
+        s->Queue(std::move(text), state);
+    }
+    std::string SpareText() override { return textPool.Take(); }
+    void Close(ConnectionId id, CloseWhy why) override {
+        if (auto s = Find(id)) s->CloseWith(CloseCode(why), CloseText(why));
     }
 
+    // ---- SessionHost -------------------------------------------------------------------------
+    const ServerSettings& Settings() const override { return settings; }
+    double Now() const override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+    }
+    ConnectionId NextId() override { return nextId++; }
+    bool Draining() const override { return draining; }
+    void Opened(ConnectionId id, std::weak_ptr<SessionBase> s, const PeerFacts& peer) override {
+        sessions[id] = std::move(s);
+        peakSessions = std::max(peakSessions, sessions.size());
+        core.Connected(id, Now(), peer.limitKey);
+        FlushDirty();
+    }
+    void Received(ConnectionId id, std::string text) override {
+        core.Received(id, text, Now());
+        FlushDirty();
+    }
+    void Ended(ConnectionId id) override {
+        sessions.erase(id);
+        core.Disconnected(id, Now());
+        FlushDirty();
+    }
+    void MarkDirty(std::shared_ptr<SessionBase> s) override { dirty.push_back(std::move(s)); }
+    void GiveText(std::string&& text) override { textPool.Give(std::move(text)); }
+    const HttpRoute* Route(std::string_view path) const override { return FindRoute(routes, path); }
+    bool RunService(std::function<void()> job) override { return workers && workers->Post(std::move(job)); }
+    bool TakeFileStream() override {
+        if (fileStreams >= kMaxFileStreams) return false;
+        ++fileStreams;
+        return true;
+    }
+    void ReleaseFileStream() override { --fileStreams; }
+
     std::shared_ptr<SessionBase> Find(ConnectionId id) {
-        std::lock_guard lock(sessionsMutex);
         auto it = sessions.find(id);
         return it == sessions.end() ? nullptr : it->second.lock();
     }
-    void Register(ConnectionId id, std::weak_ptr<SessionBase> s) {
-        std::lock_guard lock(sessionsMutex);
-        sessions[id] = std::move(s);
-    }
-    void Unregister(ConnectionId id) {
-        std::lock_guard lock(sessionsMutex);
-        sessions.erase(id);
-    }
 
-    // ServerOutput, called on the game strand.
-    void Send(ConnectionId id, std::string text) override {
-        if (auto s = Find(id)) {
-            const bool state = NetProtocol::IsStateText(text);
-            std::shared_ptr<const std::string> shared(new std::string(std::move(text)), ReturnToPool{textPool});
-            s->Deliver(std::move(shared), state);
-        } else {
-            textPool->Give(std::move(text));
-        }
-    }
-    std::string SpareText() override { return textPool->Take(); }
-    void Close(ConnectionId id) override {
-        if (auto s = Find(id)) s->Shutdown();
+    // Every socket's texts of this round go out together.
+    void FlushDirty() {
+        for (size_t i = 0; i < dirty.size(); ++i) dirty[i]->Flush();
+        dirty.clear();
     }
 
     void Accept();
+    void Admit(tcp::socket socket);
+    void RefuseSocket(tcp::socket& socket, std::string_view text);
     void Tick();
+    void Upkeep();
+    void TrimMemory();
+    void BeginDrain();
+    void FinishDrain();
+    void WaitForCloses();
+    void WatchSignals();
+    void StopNow();
 };
-
-namespace {
-
-template <class Ws>
-class Session final : public SessionBase, public std::enable_shared_from_this<Session<Ws>> {
-public:
-    static constexpr bool kTls = !std::is_same_v<Ws, websocket::stream<beast::tcp_stream>>;
-
-    template <class... Args>
-    Session(WebSocketServer::Impl& server, Args&&... args)
-        : server_(server), ws_(std::forward<Args>(args)...), id_(server.nextId++) {}
-
-    void Begin() {
-        beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
-        if constexpr (kTls) {
-            ws_.next_layer().async_handshake(ssl::stream_base::server,
-                                             [self = this->shared_from_this()](beast::error_code ec) {
-                                                 if (!ec) self->ReadRequest();
-                                             });
-        } else {
-            ReadRequest();
-        }
-    }
-
-    // Called on the game strand. The server runs on one thread, so the text goes into the write
-    // queue right here (dispatch) instead of through one more queued handler per snapshot.
-    void Deliver(std::shared_ptr<const std::string> text, bool state) override {
-        net::dispatch(ws_.get_executor(), [self = this->shared_from_this(), text = std::move(text), state]() mutable {
-            self->Queue(std::move(text), state);
-        });
-    }
-
-    void Shutdown() override {
-        net::post(ws_.get_executor(), [self = this->shared_from_this()] { self->CloseNow(websocket::close_code::policy_error); });
-    }
-
-private:
-    void ReadRequest() {
-        http::async_read(ws_.next_layer(), buffer_, request_,
-                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                             if (!ec) self->Upgrade();
-                         });
-    }
-
-    void Upgrade() {
-        std::string_view target(request_.target().data(), request_.target().size());
-        target = target.substr(0, target.find('?'));
-        if (!websocket::is_upgrade(request_) || target != kPath)
-            return Refuse(http::status::not_found, "Nie ma takiej usługi.\n");
-        const auto origin = request_[http::field::origin];
-        if (!server_.settings.OriginAllowed(std::string(origin.data(), origin.size())))
-            return Refuse(http::status::forbidden, "Niedozwolone pochodzenie połączenia.\n");
-        beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        ws_.read_message_max(kReadLimit);
-        ws_.async_accept(request_, [self = this->shared_from_this()](beast::error_code ec) {
-            if (!ec) self->Open();
-        });
-    }
-
-    void Refuse(http::status status, const char* body) {
-        auto res = std::make_shared<http::response<http::string_body>>(status, request_.version());
-        res->set(http::field::content_type, "text/plain; charset=utf-8");
-        res->keep_alive(false);
-        res->body() = body;
-        res->prepare_payload();
-        http::async_write(ws_.next_layer(), *res, [self = this->shared_from_this(), res](beast::error_code, size_t) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        });
-    }
-
-    void Open() {
-        open_ = true;
-        server_.Register(id_, this->weak_from_this());
-        net::post(server_.game, [&server = server_, id = id_] { server.core.Connected(id, server.Now()); });
-        buffer_.clear();
-        Read();
-    }
-
-    void Read() {
-        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
-    }
-
-    void OnRead(beast::error_code ec) {
-        if (ec) return Ended();
-        std::string text = beast::buffers_to_string(buffer_.data());
-        buffer_.consume(buffer_.size());
-        net::post(server_.game, [&server = server_, id = id_, text = std::move(text)] {
-            server.core.Received(id, text, server.Now());
-        });
-        Read();
-    }
-
-    void Ended() {
-        if (!open_) return;
-        open_ = false;
-        server_.Unregister(id_);
-        net::post(server_.game, [&server = server_, id = id_] { server.core.Disconnected(id, server.Now()); });
-    }
-
-    void Queue(std::shared_ptr<const std::string> text, bool state) {
-        if (!open_ || closing_) return;
-        // Only the newest snapshot matters: one still waiting behind the write in progress is
-        // replaced rather than sent late.
-        if (state && queue_.size() > 1 && queue_.back().second) {
-            queue_.back().first = std::move(text);
-            return;
-        }
-        if (queue_.size() >= kMaxQueued) return CloseNow(websocket::close_code::policy_error);
-        queue_.emplace_back(std::move(text), state);
-        if (queue_.size() == 1) Write();
-    }
-
-    void Write() {
-        ws_.text(true);
-        ws_.async_write(net::buffer(*queue_.front().first), [self = this->shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) {
-                self->queue_.clear();
-                return;
-            }
-            self->queue_.pop_front();
-            if (!self->queue_.empty() && !self->closing_) self->Write();
-        });
-    }
-
-    void CloseNow(websocket::close_code code) {
-        if (closing_ || !open_) return;
-        closing_ = true;
-        ws_.async_close(code, [self = this->shared_from_this()](beast::error_code) {});
-    }
-
-    WebSocketServer::Impl& server_;
-    Ws ws_;
-    const ConnectionId id_;
-    beast::flat_buffer buffer_;
-    http::request<http::string_body> request_;
-    std::deque<std::pair<std::shared_ptr<const std::string>, bool>> queue_;
-    bool open_ = false, closing_ = false;
-};
-
-using PlainSession = Session<websocket::stream<beast::tcp_stream>>;
-using TlsSession = Session<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>;
-
-}  // namespace
 
 void WebSocketServer::Impl::Accept() {
     // Sessions use the context's own executor, not a strand each: one thread runs the context
     // (Run), so a session's handlers never run at once anyway.
     acceptor.async_accept(ioc.get_executor(), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec == net::error::operation_aborted) return;  // stopping
-        if (!ec) {
-            // Snapshots are small writes that must leave at once: without this, Nagle's
-            // algorithm holds one back until the client's delayed acknowledgement (up to 40 ms).
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            if (tls)
-                std::make_shared<TlsSession>(*this, std::move(socket), *tls)->Begin();
-            else
-                std::make_shared<PlainSession>(*this, std::move(socket))->Begin();
+        if (ec == net::error::operation_aborted || !acceptor.is_open()) return;  // stopping or draining
+        if (ec) {
+            // Out of descriptors (or memory): retrying at once would spin the one thread that
+            // serves every match. Wait, longer each time, until sockets have closed.
+            acceptRetry.expires_after(acceptBackoff);
+            acceptBackoff = std::min<std::chrono::steady_clock::duration>(acceptBackoff * 2, kMaxAcceptBackoff);
+            acceptRetry.async_wait([this](beast::error_code e) {
+                if (!e) Accept();
+            });
+            return;
         }
+        acceptBackoff = kMinAcceptBackoff;
+        Admit(std::move(socket));
         Accept();
     });
+}
+
+void WebSocketServer::Impl::Admit(tcp::socket socket) {
+    beast::error_code ec;
+    const tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec) return;  // already gone
+    PeerFacts peer = Peer(remote.address());
+    switch (counter.Take(peer.limitKey)) {
+        case ConnectionCounter::Verdict::ServerFull: return RefuseSocket(socket, kServerFull);
+        case ConnectionCounter::Verdict::AddressFull: return RefuseSocket(socket, kAddressFull);
+        case ConnectionCounter::Verdict::Taken: break;
+    }
+    ConnectionCounter::Place place(&counter, peer.limitKey);
+    // Snapshots are small writes that must leave at once: without this, Nagle's algorithm
+    // holds one back until the client's delayed acknowledgement (up to 40 ms).
+    socket.set_option(tcp::no_delay(true), ec);
+    if (tls)
+        std::make_shared<TlsSession>(*this, std::move(place), std::move(peer), std::move(socket), *tls)->Begin();
+    else
+        std::make_shared<PlainSession>(*this, std::move(place), std::move(peer), std::move(socket))->Begin();
+}
+
+void WebSocketServer::Impl::RefuseSocket(tcp::socket& socket, std::string_view text) {
+    // A plain peer is told why in one write the fresh socket takes at once; a TLS peer would
+    // need a whole handshake first, which is what a full server cannot spend.
+    beast::error_code ec;
+    if (!tls) {
+        std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                            "Connection: close\r\nContent-Length: " +
+                            std::to_string(text.size()) + "\r\n\r\n" + std::string(text);
+        socket.non_blocking(true, ec);
+        if (!ec) socket.send(net::buffer(reply), 0, ec);
+    }
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+    socket.close(ec);
 }
 
 void WebSocketServer::Impl::Tick() {
@@ -325,17 +265,104 @@ void WebSocketServer::Impl::Tick() {
     ticker.async_wait([this](beast::error_code ec) {
         if (ec) return;
         core.Advance(Now());
+        FlushDirty();
+        if (core.Drained()) return FinishDrain();
         Tick();
     });
 }
 
-WebSocketServer::WebSocketServer(const ServerSettings& settings, TicketCheck& tickets)
-    : impl_(std::make_unique<Impl>(settings, tickets)) {}
+void WebSocketServer::Impl::Upkeep() {
+    upkeep.expires_after(kUpkeepPeriod);
+    upkeep.async_wait([this](beast::error_code ec) {
+        if (ec) return;
+        // A socket whose message has waited past the write deadline gets no more rounds to
+        // catch up; this finds the ones no new message came to.
+        const double now = Now();
+        for (auto& [id, weak] : sessions)
+            if (auto s = weak.lock()) s->CheckStall(now);
+        if (++upkeeps % kTrimEvery == 0) TrimMemory();
+        Upkeep();
+    });
+}
+
+void WebSocketServer::Impl::TrimMemory() {
+    const size_t freed = textPool.Trim();
+    // After a burst (many connections gone, or spare texts no longer needed) the heap's free
+    // pages go back to the system instead of staying with the process.
+    const bool shrank = sessions.size() * 4 < peakSessions * 3;
+    peakSessions = sessions.size();
+#if defined(__GLIBC__)
+    if (shrank || freed > (size_t(1) << 20)) malloc_trim(0);
+#else
+    (void)freed;
+    (void)shrank;
+#endif
+}
+
+void WebSocketServer::Impl::BeginDrain() {
+    if (draining || !started) return;
+    draining = true;
+    std::fprintf(stderr, "vexmora-server: draining: the port is free, running matches play on for at most %.0f s "
+                         "(a second SIGTERM stops at once)\n", settings.drainLimit);
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    acceptRetry.cancel();
+    core.Drain(Now());
+    FlushDirty();
+}
+
+void WebSocketServer::Impl::FinishDrain() {
+    if (finishing) return;
+    finishing = true;
+    std::fprintf(stderr, "vexmora-server: drained: closing %zu connections\n", sessions.size());
+    for (auto& [id, weak] : sessions)
+        if (auto s = weak.lock()) s->CloseWith(CloseCode(CloseWhy::Draining), CloseText(CloseWhy::Draining));
+    FlushDirty();
+    closeBy = std::chrono::steady_clock::now() + kCloseGrace;
+    WaitForCloses();
+}
+
+void WebSocketServer::Impl::WaitForCloses() {
+    if (sessions.empty() || std::chrono::steady_clock::now() >= closeBy) return StopNow();
+    closing.expires_after(std::chrono::milliseconds(50));
+    closing.async_wait([this](beast::error_code ec) {
+        if (!ec) WaitForCloses();
+    });
+}
+
+void WebSocketServer::Impl::WatchSignals() {
+    signals->async_wait([this](beast::error_code ec, int) {
+        if (ec) return;
+        if (draining) return StopNow();
+        BeginDrain();
+        WatchSignals();
+    });
+}
+
+void WebSocketServer::Impl::StopNow() {
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    ticker.cancel();
+    upkeep.cancel();
+    acceptRetry.cancel();
+    closing.cancel();
+    if (signals) signals->cancel(ignored);
+    ioc.stop();
+}
+
+WebSocketServer::WebSocketServer(const ServerSettings& settings, TicketCheck& tickets, std::vector<HttpRoute> routes)
+    : impl_(std::make_unique<Impl>(settings, tickets, std::move(routes))) {}
 
 WebSocketServer::~WebSocketServer() = default;
 
+void WebSocketServer::AddRoute(HttpRoute route) {
+    if (impl_->started) return;
+    impl_->routes.push_back(std::move(route));
+}
+
 bool WebSocketServer::Start(std::string& error) {
     Impl& s = *impl_;
+    if (s.started) return error = "already started", false;
     beast::error_code ec;
     if (s.settings.Tls()) {
         s.tls.emplace(ssl::context::tls_server);
@@ -346,6 +373,13 @@ bool WebSocketServer::Start(std::string& error) {
         s.tls->use_private_key_file(s.settings.tlsKey, ssl::context::pem, ec);
         if (ec) return error = "TLS key " + s.settings.tlsKey + ": " + ec.message(), false;
     }
+    // The cap stays below the descriptors the process may open, or accept itself would fail
+    // at the limit, for players and for the files the services read.
+    const int64_t descriptors = RaiseDescriptorLimit();
+    const int64_t room = std::max<int64_t>(16, descriptors - kReservedDescriptors - kMaxFileStreams);
+    const int64_t wanted = s.settings.maxConnections > 0 ? s.settings.maxConnections : room;
+    s.counter.SetMaxTotal(static_cast<int32_t>(std::min<int64_t>({wanted, room, INT32_MAX})));
+
     const std::string host = s.settings.host == "localhost" ? "127.0.0.1" : s.settings.host;
     const auto address = net::ip::make_address(host, ec);
     if (ec) return error = "listen address " + s.settings.host + ": " + ec.message(), false;
@@ -356,10 +390,14 @@ bool WebSocketServer::Start(std::string& error) {
     if (!ec) s.acceptor.listen(net::socket_base::max_listen_connections, ec);
     if (ec) return error = "listen on " + s.settings.host + ":" + std::to_string(s.settings.port) + ": " + ec.message(), false;
     s.port = s.acceptor.local_endpoint().port();
+    s.workers = std::make_unique<HttpWorkers>(s.settings.httpWorkers, kMaxQueuedServices);
+    s.started = true;
     s.Accept();
-    net::post(s.game, [&s] {
+    s.Upkeep();
+    net::post(s.ioc, [&s] {
         s.nextTick = std::chrono::steady_clock::now();
         s.core.Advance(s.Now());
+        s.FlushDirty();
         s.Tick();
     });
     return true;
@@ -367,25 +405,24 @@ bool WebSocketServer::Start(std::string& error) {
 
 uint16_t WebSocketServer::Port() const { return impl_->port; }
 
+int32_t WebSocketServer::ConnectionCap() const { return impl_->counter.MaxTotal(); }
+
 void WebSocketServer::Run() { impl_->ioc.run(); }
 
 void WebSocketServer::StopOnSignals() {
     Impl& s = *impl_;
     s.signals.emplace(s.ioc, SIGINT, SIGTERM);
-    s.signals->async_wait([this](beast::error_code ec, int) {
-        if (!ec) Stop();
-    });
+    s.WatchSignals();
 }
 
 void WebSocketServer::Stop() {
     Impl& s = *impl_;
-    net::post(s.ioc, [&s] {
-        beast::error_code ignored;
-        s.acceptor.close(ignored);
-        s.ticker.cancel();
-        if (s.signals) s.signals->cancel(ignored);
-        s.ioc.stop();
-    });
+    net::post(s.ioc, [&s] { s.StopNow(); });
+}
+
+void WebSocketServer::Drain() {
+    Impl& s = *impl_;
+    net::post(s.ioc, [&s] { s.BeginDrain(); });
 }
 
 }  // namespace vex

@@ -37,12 +37,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexmora-server: %s\n", error.c_str());
         return 1;
     }
+    // SIGTERM (or Ctrl-C) drains: running matches finish, then the process ends; a second
+    // one ends it at once.
     server.StopOnSignals();
     const bool v6 = settings.host.find(':') != std::string::npos;
-    std::printf("vexmora-server: listening on %s://%s%s%s:%u/vex-ws (data in %s)\n", settings.Tls() ? "wss" : "ws",
-                v6 ? "[" : "", settings.host.c_str(), v6 ? "]" : "", static_cast<unsigned>(server.Port()),
-                settings.dataDir.c_str());
+    std::printf("vexmora-server: listening on %s://%s%s%s:%u/vex-ws (data in %s, at most %d connections)\n",
+                settings.Tls() ? "wss" : "ws", v6 ? "[" : "", settings.host.c_str(), v6 ? "]" : "",
+                static_cast<unsigned>(server.Port()), settings.dataDir.c_str(), server.ConnectionCap());
     std::fflush(stdout);
     server.Run();
+    std::printf("vexmora-server: stopped\n");
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "sim/SimRunner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/json/JsonWriter.h"
 #include "match/MatchStep.h"
@@ -83,6 +85,15 @@ bool Perform(const ScenarioAction& a, Match& m, StatusLine& status, std::vector<
     return false;
 }
 
+// The frame (1 is the first) a moment of game time falls in at step dt: the nearest whole
+// number of steps. Moments at or before the start fall in frame 0, which the first frame
+// has passed; one beyond any run's length is held at a count no run reaches.
+int64_t FrameOf(double seconds, float dt) {
+    const double steps = seconds / static_cast<double>(dt);
+    if (!(steps > 0)) return 0;
+    return steps >= 9.0e15 ? INT64_MAX : static_cast<int64_t>(std::llround(steps));
+}
+
 }  // namespace
 
 bool RunScenario(const Scenario& s, std::string& result, std::string& error) {
@@ -107,18 +118,23 @@ bool RunScenario(const Scenario& s, std::string& result, std::string& error) {
     StepInput step;
     step.mode = &mode;
     step.botActions = &botActions;
-    // Actions in file order: each runs at the first frame whose time reached its moment.
+    // Time is counted in whole frames: a run to `until` T at step dt is round(T / dt) frames,
+    // and an action at `at` falls due in frame round(at / dt) (or the first). Adding up the
+    // single-precision frame time instead drifts (6e-7 s after 27 s at 1/50 s) past any slack
+    // and made "until 10" at 0.02 run 501 frames.
+    const int64_t frames = FrameOf(s.until, s.dt);
+    int64_t frame = 0;
+    // Actions in file order: each runs at the first frame that reached its moment.
     step.input = [&] {
         for (size_t i = next; i < s.actions.size(); ++i) {
-            if (done[i] || s.actions[i].at > m.time) continue;
+            if (done[i] || FrameOf(s.actions[i].at, s.dt) > frame) continue;
             ok[i] = Perform(s.actions[i], m, status, snapshots);
             done[i] = 1;
         }
         while (next < s.actions.size() && done[next]) ++next;
     };
-    // Time runs in whole frames; a hair of slack keeps "until 10" from running one frame extra
-    // where the sum of frame times lands a rounding step short of 10.
-    while (m.running && m.time + 1e-9 < s.until) {
+    while (m.running && frame < frames) {
+        ++frame;
         StepMatch(m, s.dt, step);
         status.BotTurn(botActions);
         drain();

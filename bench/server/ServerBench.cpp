@@ -8,6 +8,8 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "online/NetMessage.h"
+#include "online/NetProtocol.h"
+#include "server/GameServer.h"
 #include "server/MatchRunner.h"
 
 namespace vex {
@@ -51,11 +53,14 @@ void BM_SnapshotRound(benchmark::State& state) {
     size_t bytes = 0;
     for (int32_t p = 1; p <= 8; ++p) m.Snapshot(p, players, out);  // buffers grown
     const size_t before = bench::AllocationCount();
-    for (auto _ : state)
+    uint64_t roster = 0;
+    for (auto _ : state) {
+        ++roster;  // a round, as the server sends it: the players' text is shared
         for (int32_t p = 1; p <= 8; ++p) {
-            m.Snapshot(p, players, out);
+            m.Snapshot(p, players, out, roster);
             bytes += out.size();
         }
+    }
     state.counters["allocs/round"] =
         benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["bytes/snapshot"] = static_cast<double>(bytes) / static_cast<double>(state.iterations() * 8);
@@ -68,18 +73,65 @@ void BM_RoomSecond(benchmark::State& state) {
     MatchRunner& m = *match;
     const std::vector<NetPlayer> players = Players();
     std::string out;
+    uint64_t roster = 0;
     for (auto _ : state)
         for (int step = 0; step < 30; ++step) {
             m.Advance(MatchRunner::Step);
-            if (step % 3 == 0)
+            if (step % 3 == 0 && ++roster)
                 for (int32_t p = 1; p <= 8; ++p) {
-                    m.Snapshot(p, players, out);
+                    m.Snapshot(p, players, out, roster);
                     benchmark::DoNotOptimize(out.data());
                 }
         }
     state.counters["rooms/core"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RoomSecond)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One order as it arrives from a socket: the flood limit, the check for repeated keys, the
+// decode and the order itself, in a running 8-seat room.
+class NullOutput final : public ServerOutput {
+public:
+    void Send(ConnectionId, std::string text) override { bytes += text.size(); }
+    void Close(ConnectionId, CloseWhy) override {}
+    size_t bytes = 0;
+};
+
+std::string Text(const char* type, const char* action = "") {
+    NetCommand c;
+    c.type = type;
+    c.action = action;
+    c.ready = true;
+    c.mode = "create";
+    c.gameMode = "ffa";
+    return NetProtocol::Encode(c);
+}
+
+void BM_InboundOrder(benchmark::State& state) {
+    NullOutput out;
+    NoAccountTickets tickets;
+    ServerSettings settings;
+    settings.matchSeed = 7;
+    GameServer server(settings, out, tickets);
+    double now = 0;
+    server.Connected(1, now, "10.0.0.1");
+    server.Received(1, Text("join"), now);
+    for (int i = 0; i < 7; ++i) server.Received(1, Text("bot", "add"), now);
+    server.Received(1, Text("ready"), now);
+    for (int i = 0; i < 30 * 6; ++i) server.Advance(now += 1.0 / 30);
+    NetCommand order;
+    order.type = "command";
+    order.action = "send";
+    order.source = 1;
+    order.target = 2;
+    order.half = true;
+    const std::string text = NetProtocol::Encode(order);
+    for (auto _ : state) {
+        now += 0.06;  // under the flood limit of twenty a second
+        server.Received(1, text, now);
+    }
+    benchmark::DoNotOptimize(out.bytes);
+}
+BENCHMARK(BM_InboundOrder);
 
 }  // namespace
 }  // namespace vex

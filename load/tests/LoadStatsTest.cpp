@@ -29,16 +29,21 @@ TEST(LoadStatsTest, LateAndNegativeDelaysStayInTheEndBuckets) {
 TEST(LoadStatsTest, MergeAddsEverything) {
     LoadStats a, b;
     a.AddDelay(0.001);
+    a.AddGap(0.100);
     a.states = 3;
     a.errorTexts["x"] = 1;
     a.matchSizes[8] = 8;
     b.AddDelay(0.002);
+    b.AddGap(0.300);
     b.states = 4;
     b.errorTexts["x"] = 2;
     b.matchSizes[8] = 8;
     b.closedByServer = 1;
     a.Merge(b);
     EXPECT_EQ(a.DelayCount(), 2u);
+    EXPECT_EQ(a.GapCount(), 2u);
+    EXPECT_NEAR(a.GapPercentile(1.0), 300.1, 1e-9);  // gaps and delays are kept apart
+    EXPECT_NEAR(a.DelayPercentile(1.0), 2.1, 1e-9);
     EXPECT_EQ(a.states, 7u);
     EXPECT_EQ(a.errorTexts["x"], 3u);
     EXPECT_EQ(a.matchSizes[8], 16u);

@@ -43,6 +43,34 @@ TEST(LoadWorkerTest, EightClientsFillOneMatchPlayItAndTimeItsSnapshots) {
     EXPECT_EQ(s.connectFailures + s.serverErrors + s.closedByServer + s.badMessages, 0u);
 }
 
+// Spread over loopback addresses, the clients pass a server that lets one connection in per
+// address, as they would pass a real one coming from as many homes.
+TEST(LoadWorkerTest, ClientsSpreadOverAddressesPassLimitsPerAddress) {
+    struct Case {
+        int32_t index, addresses;
+        const char* source;
+    } cases[] = {{1, 0, ""}, {1, 8, "127.1.0.1"}, {8, 8, "127.1.0.8"}, {9, 8, "127.1.0.1"}, {251, 1000, "127.1.1.1"}};
+    for (const Case& c : cases) EXPECT_EQ(LoadSourceAddress(c.index, c.addresses), c.source) << c.index;
+
+    ServerSettings settings = test::Loopback();
+    settings.maxConnectionsPerAddress = 1;
+    test::LoopbackServer server(settings);
+    LoadOptions options;
+    options.port = server.Port();
+    options.addresses = 8;
+    std::atomic<bool> measuring{false};
+    LoadWorker worker(options, measuring);
+    std::thread thread([&] { worker.Run(); });
+    for (int32_t i = 1; i <= 8; ++i) worker.AddClient(i);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (worker.Held() < 8 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(worker.Held(), 8);
+    worker.Stop();
+    thread.join();
+    EXPECT_EQ(worker.Stats().connectFailures + worker.Stats().closedByServer, 0u);
+}
+
 TEST(LoadWorkerTest, NoServerMeansConnectFailures) {
     uint16_t port = 0;
     { test::LoopbackServer probe(test::Loopback()); port = probe.Port(); }  // nobody listens there now

@@ -189,7 +189,9 @@ TEST_F(GameServerTest, ResumeWithinTheWindowAndExpiredAfterIt) {
     const std::string token = out_.Last(2, "welcome").token;
     server_.Disconnected(2, now_);
     EXPECT_FALSE(Lobby(1).players[1].connected);
-    Wait(30);
+    // A waiting room keeps a dropped seat for the lobby's grace (a match's seat, the whole
+    // resume window).
+    Wait(Settings().lobbyGrace / 2);
     Connect(3);
     NetCommand resume;
     resume.type = "join";
@@ -200,7 +202,7 @@ TEST_F(GameServerTest, ResumeWithinTheWindowAndExpiredAfterIt) {
     EXPECT_TRUE(Lobby(1).players[1].connected);
 
     server_.Disconnected(3, now_);
-    Wait(61);
+    Wait(Settings().lobbyGrace + 1);
     EXPECT_EQ(Lobby(1).players.size(), 1u);  // the seat in the waiting room is freed
     Connect(4);
     Say(4, NetProtocol::Encode(resume));

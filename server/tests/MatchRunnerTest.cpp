@@ -444,3 +444,39 @@ TEST(MatchRunnerTest, InvasionWavesOverrunAnIdleDefenderButNotAnActiveOne) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+// The players' part of a round's snapshots is written once and shared by its seats; it must be
+// the text each seat would have got on its own, and never outlive its round: a new roster (a
+// player readied or dropped) or a new step (the figures moved) writes it again.
+TEST(MatchRunnerRosterTest, ASharedPlayersTextIsWhatEachSeatWouldHaveGotAlone) {
+    MatchRunner shared(GameMode::Ffa, Seats(4, true), 11), alone(GameMode::Ffa, Seats(4, true), 11);
+    std::vector<NetPlayer> players(4);
+    for (int32_t i = 0; i < 4; ++i) {
+        players[i].id = i + 1;
+        players[i].name = "Gracz " + std::to_string(i + 1);
+        players[i].connected = true;
+    }
+    uint64_t roster = 0;
+    std::string a, b;
+    for (int round = 0; round < 40; ++round) {
+        for (int step = 0; step < 3; ++step) {
+            shared.Advance(MatchRunner::Step);
+            alone.Advance(MatchRunner::Step);
+        }
+        // Between rounds the room's facts change now and then; some rounds keep their roster
+        // number across two steps' worth of snapshots, as a stalled clock would.
+        if (round % 7 == 3) players[round % 4].connected = !players[round % 4].connected;
+        if (round % 5 != 4) ++roster;
+        for (int32_t seat = 1; seat <= 4; ++seat) {
+            shared.Snapshot(seat, players, a, roster);
+            alone.Snapshot(seat, players, b);
+            ASSERT_EQ(a, b) << "round " << round << ", seat " << seat;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vex

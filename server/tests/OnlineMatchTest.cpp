@@ -92,6 +92,7 @@ TEST(OnlineMatchTest, EveryModeFromQuickAndPrivateLobbiesToItsSnapshots) {
         ASSERT_TRUE(joined);
         EXPECT_EQ(joined->room, created->room);
         EXPECT_EQ(joined->host, host.received.front().self);
+        const int32_t guestSeat = joined->self;  // the record goes when more messages come
         if (mode == "2v2")
             for (int i = 0; i < 2; ++i) host.Send(Simple("bot", false, "add"));
         host.Send(Simple("ready", true));
@@ -101,7 +102,7 @@ TEST(OnlineMatchTest, EveryModeFromQuickAndPrivateLobbiesToItsSnapshots) {
         const NetMessage* state = guest.Await("state", 15);
         ASSERT_TRUE(state);
         EXPECT_EQ(state->gameMode, mode);
-        EXPECT_EQ(state->self, joined->self);
+        EXPECT_EQ(state->self, guestSeat);
         EXPECT_FALSE(state->done);
         ASSERT_TRUE(OwnMother(*state));
         EXPECT_FALSE(state->explored.empty());

@@ -1,6 +1,5 @@
 #pragma once
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@ namespace vex::test {
 class RecordingOutput final : public ServerOutput {
 public:
     void Send(ConnectionId id, std::string text) override { sent[id].push_back(std::move(text)); }
-    void Close(ConnectionId id) override { closed.insert(id); }
+    void Close(ConnectionId id, CloseWhy why) override { closed[id] = why; }
 
     // The last message of a type to id, decoded; type empty when none.
     NetMessage Last(ConnectionId id, const std::string& type) const {
@@ -39,7 +38,7 @@ public:
     void Clear() { sent.clear(); }
 
     std::map<ConnectionId, std::vector<std::string>> sent;
-    std::set<ConnectionId> closed;
+    std::map<ConnectionId, CloseWhy> closed;  // and why
 };
 
 inline std::string JoinText(const std::string& mode, const std::string& gameMode, const std::string& name = "Gracz",

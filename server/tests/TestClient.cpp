@@ -91,6 +91,10 @@ std::optional<NetMessage> TestClient::Await(const std::string& type, double time
     return std::nullopt;
 }
 
+int TestClient::CloseCode() const { return static_cast<int>(impl_->ws.reason().code); }
+
+std::string TestClient::CloseReason() const { return std::string(impl_->ws.reason().reason.c_str()); }
+
 void TestClient::Drop() {
     beast::error_code ec;
     beast::get_lowest_layer(impl_->ws).socket().close(ec);

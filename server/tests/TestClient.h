@@ -25,6 +25,9 @@ public:
     std::optional<NetMessage> Await(const std::string& type, double timeout,
                                     const std::function<bool(const NetMessage&, const std::string&)>& match = {});
     bool Closed() const { return closed_; }
+    // The server's close frame, once the connection has ended with one (code 0: none came).
+    int CloseCode() const;
+    std::string CloseReason() const;
     void Drop();  // closes the socket without a goodbye, as a lost connection would
     std::string lastText;
 

@@ -26,4 +26,8 @@ check "missing file exits 2" '[ $code -eq 2 ] && grep -q "cannot read" "$tmp/err
 check "bad switch value exits 2" '[ $code -eq 2 ] && grep -q "players takes 1 to 8" "$tmp/err"'
 out=$("$sim" --seed 5 --players 3 --until 2 --dt 0.5)
 check "--until and --dt bound the run" 'printf %s "$out" | grep -Eq "^\{\"time\":2(\.0)?,\"running\":true"'
+# A run is counted in frames: 10 s at 0.02 is 500 of them (the sum of 500 single-precision
+# steps, just under 10), never 501 (10.02).
+out=$("$sim" --seed 5 --players 3 --until 10 --dt 0.02)
+check "--until 10 at --dt 0.02 runs 500 frames" 'printf %s "$out" | grep -Eq "^\{\"time\":9\.99999"'
 exit $fail
