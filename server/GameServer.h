@@ -90,9 +90,9 @@ std::string NewRoomCode();
 //
 // Threads: one thread owns every room, seat, connection record and match. It is the thread that
 // first calls an entry point (Connected, Received, Disconnected, Advance, Drain, MatchOf): in the
-// server, the thread running WebSocketServer::Run, where the game strand's handlers execute;
+// server, the thread running WebSocketServer::Run, where every socket's handlers execute;
 // in a test, the test's own thread. Those entry points check it and stop the program when
-// called from any other thread. Nothing here locks: the transport posts every call to that
+// called from any other thread. Nothing here locks: the transport makes every call on that
 // thread.
 class GameServer {
 public:

@@ -44,7 +44,7 @@ using tcp = net::ip::tcp;
 
 inline constexpr std::string_view kMatchPath = "/vex-ws";
 // Past this many bytes a message certainly has more than the 4,096 characters a command may
-// have (no character takes more than four bytes); the game strand counts characters exactly.
+// have (no character takes more than four bytes); the rooms count characters exactly.
 inline constexpr size_t kReadLimit = NetProtocol::MaxCommandChars * 4;
 // A client this far behind is not reading; it is dropped rather than buffered without end.
 inline constexpr size_t kMaxQueued = 256;

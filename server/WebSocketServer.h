@@ -11,8 +11,8 @@
 namespace vex {
 
 // The match service on the network: WebSocket connections at "/vex-ws" (TLS when configured),
-// HTTP routes on the same port, a game strand that owns every room, and a 30 Hz clock driving
-// it. Beast stays behind this.
+// HTTP routes on the same port, and the rooms, driven by a 30 Hz clock on the one thread that
+// runs the sockets (HTTP services excepted: they run on workers). Beast stays behind this.
 //
 // What an anonymous client can hold is bounded (ServerSettings): sockets in all and per address
 // (the total kept below the descriptor limit, whose soft value Start raises to the hard one),

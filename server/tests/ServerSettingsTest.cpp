@@ -48,6 +48,9 @@ TEST(ServerSettingsTest, RefusesBadValuesAndPlainOutsideLoopback) {
         {"--listen", "127.0.0.1"},       {"--listen", "127.0.0.1:70000"}, {"--snapshot-rate", "0"},
         {"--snapshot-rate", "fast"},     {"--resume-window", "-1"},       {"--colour", "red"},
         {"--match-seed", "1.5"},
+        {"--max-connections", "-1"},     {"--max-rooms-per-address", "1.5"}, {"--join-deadline", "0"},
+        {"--http-workers", "0"},         {"--http-header-limit", "100"},     {"--write-deadline", "soon"},
+        {"--drain-limit", "-5"},
         {"--listen"},                    {"--tls-cert", "c.pem"},         {"--listen", "0.0.0.0:8765"},
         {"stray"},
     };
@@ -61,6 +64,33 @@ TEST(ServerSettingsTest, RefusesBadValuesAndPlainOutsideLoopback) {
     ServerSettings s;
     std::string error;
     EXPECT_FALSE(Load({}, s, error));
+    gEnv.clear();
+}
+
+// Every limit is a setting of its own, from the file, a variable named after it, or a flag.
+TEST(ServerSettingsTest, LimitsComeFromTheFileTheEnvironmentAndFlags) {
+    const std::string path = testing::TempDir() + "vex-server-limits.conf";
+    {
+        std::ofstream f(path);
+        f << "max-connections = 500\njoin-deadline = 2.5\nhttp-body-limit = 1024\n";
+    }
+    gEnv = {{"VEX_SERVER_CONFIG", path}, {"VEX_SERVER_MAX_CONNECTIONS_PER_ADDRESS", "3"},
+            {"VEX_SERVER_JOIN_DEADLINE", "4"}};
+    ServerSettings s;
+    std::string error;
+    ASSERT_TRUE(Load({"--drain-limit", "30", "--max-rooms-per-address", "0", "--send-buffer", "0"}, s, error)) << error;
+    EXPECT_EQ(s.maxConnections, 500);
+    EXPECT_EQ(s.maxConnectionsPerAddress, 3);
+    EXPECT_EQ(s.joinDeadline, 4);  // the variable over the file
+    EXPECT_EQ(s.httpBodyLimit, 1024);
+    EXPECT_EQ(s.drainLimit, 30);
+    EXPECT_EQ(s.maxRoomsPerAddress, 0);
+    EXPECT_EQ(s.sendBuffer, 0);
+    EXPECT_EQ(s.joinsPerMinute, ServerSettings{}.joinsPerMinute);  // untouched: the default
+    gEnv = {{"VEX_SERVER_HTTP_WORKERS", "many"}};
+    EXPECT_FALSE(Load({}, s, error));
+    EXPECT_NE(error.find("VEX_SERVER_HTTP_WORKERS"), std::string::npos) << error;
+    std::remove(path.c_str());
     gEnv.clear();
 }
 
