@@ -13,6 +13,7 @@
 #include "accounts/ProfileCache.h"
 #include "accounts/RateLimiter.h"
 #include "server/HttpEndpoint.h"
+#include "server/TicketCheck.h"
 
 namespace vex {
 
@@ -27,12 +28,6 @@ struct AccountServiceOptions {
     uint32_t challengePerMinute = 20;
     uint32_t googlePerMinute = 10;
     uint32_t ticketPerMinute = 30;
-};
-
-// The commander a match ticket was issued to.
-struct TicketHolder {
-    std::string account;
-    std::string nick;
 };
 
 // What recording a match did.
