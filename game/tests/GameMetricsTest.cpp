@@ -137,6 +137,8 @@ TEST(ServiceAddress, TheServicesLiveOnTheGameServersHost) {
         {"wss://127.0.0.1:8443/vex-ws", "https://127.0.0.1:8443"},
         {"wss://vexmora.pl:443/vex-ws", "https://vexmora.pl"},
         {"ws://127.0.0.1:8080/vex-ws", "http://127.0.0.1:8080"},
+        {"ws://localhost:8080/vex-ws", "http://localhost:8080"},
+        {"ws://vexmora.pl/vex-ws", ""},  // records never cross the network in the clear
         {"https://vexmora.pl", ""},
         {"not an address", ""},
     };
