@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "game/testing/HeadlessGame.h"
 #include "metrics/MetricsRecord.h"
 #include "releases/tests/support/ScriptedHttpsServer.h"
+#include "sim/Scenario.h"
 
 namespace vex::test {
 namespace {
@@ -110,6 +113,55 @@ TEST(GameMetrics, LocalMatchesAndLessonsAreRecordedAndANewMatchClosesTheOpenOneF
     EXPECT_NE(records[0].match, records[2].match);
     EXPECT_EQ(records[4].lesson, 0);
     EXPECT_EQ(h.game->Metrics()->ExistingClientMetrics()->Queue().items.size(), 0u) << "every record delivered";
+}
+
+TEST(GameMetrics, AMatchThatEndsIsRecordedWithItsResultWhenTheResultsOpen) {
+    TestCertificates certs;
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    TempDir data("vex-game-metrics");
+    std::mutex mutex;
+    std::vector<MetricsRecord> received;
+    ScriptedHttpsServer server(certs.LocalCert(), certs.LocalKey(), [&](const ScriptedRequest& r) {
+        std::lock_guard lock(mutex);
+        MetricsRecord record;
+        if (FromJson(r.body, record)) received.push_back(record);
+        return ScriptedReply{200, {}, "{}"};
+    });
+    const ScopedEnv url("VEX_SERVER_URL", "wss://127.0.0.1:" + std::to_string(server.Port()) + "/vex-ws");
+    const ScopedEnv ca("SSL_CERT_FILE", certs.CaFile());
+    const ScopedEnv dir("VEX_DATA_DIR", data.Path().string());
+    HeadlessGame h;
+    HeadlessGameOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.gui = false;
+    options.practice = false;
+    options.metrics = true;
+    std::string error;
+    ASSERT_TRUE(h.Start(options, error)) << error;
+    // The bot next door takes the idle mother.
+    std::ifstream in(std::string(VEX_GAME_TEST_DIR) + "/scenarios/defeat.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto scenario = std::make_shared<Scenario>();
+    ASSERT_TRUE(ParseScenario(text, *scenario, error)) << error;
+    h.game->options.scenario = scenario;
+    h.game->StartMatch(7);
+    int frames = 0;
+    while (!h.game->Front().resultsOpen && frames < 3000) h.Frames(1), ++frames;
+    ASSERT_TRUE(h.game->Front().resultsOpen) << "the match did not end";
+    h.game->ReturnToMobileMainMenu();  // the results left: nothing more to record
+    ASSERT_TRUE(WaitUntil([&] {
+        h.Frames(1);
+        std::lock_guard lock(mutex);
+        return received.size() >= 2;
+    }));
+    h.Frames(5);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].event, "local_end");
+    EXPECT_EQ(received[1].result, "loss");
+    EXPECT_NEAR(received[1].seconds, frames * 0.02, 0.05);
+    EXPECT_EQ(received[1].match, received[0].match);
 }
 
 TEST(GameMetrics, ADesktopWithoutTheSwitchRecordsNothing) {
