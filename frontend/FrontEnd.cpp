@@ -55,6 +55,10 @@ bool FrontEnd::DrawFrontEnd(Gui& gui) {
     elements_.BeginPass(VexMenuUi::Layout(gui));
     if (profile_.commanderProfileOpen) {
         DrawCommanderProfile(w);
+    } else if (UpdaterShowing()) {
+        // The dialog takes the screen; a nickname being typed is kept, not thrown away.
+        if (mobileNameEditing) FinishMobileNameEdit(false);
+        DrawUpdateDialog(w);
     } else if (mobileNameEditing) {
         DrawMenuNameEditor(w);
     } else if (menuCodeEditing) {
@@ -214,7 +218,9 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
         return;
     }
     if (!input.KeyPressed(Key::Escape)) return;
-    if (mobileNameEditing) {
+    if (UpdaterShowing()) {
+        PressUpdater(UpdateAction::Later);  // as "PÓŹNIEJ": the dialog is the page that shows
+    } else if (mobileNameEditing) {
         FinishMobileNameEdit(true);
     } else if (menuCodeEditing) {
         FinishMenuCodeEdit();

@@ -14,6 +14,7 @@ namespace vex {
 class CommanderNameEditor;
 class ScreenKeyboard;
 class Settings;
+class UpdateDialogSource;
 
 // The account as the front end sees it. Until the account component exists the game runs
 // with none, which reads as ready and signed out: a guest with a stored nickname.
@@ -155,6 +156,11 @@ public:
     virtual bool NetworkWanted() const { return false; }
     // The network client's status line for the lobby and results footers ("" when quiet).
     virtual const std::string& NetworkError() const;
+
+    // ---- the self-updater ----
+    // The updater whose dialog stands in for the main menu while it is visible; none by default
+    // (the updater runs on Android and with the touch scheme only).
+    virtual UpdateDialogSource* Updater() { return nullptr; }
 };
 
 }  // namespace vex

@@ -19,7 +19,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
 #include "game/GameAccount.h"
+#include "game/GameMetrics.h"
 #include "game/GameTraining.h"
+#include "game/GameUpdates.h"
 #include "hud/HudText.h"
 #include "play/MatchTexts.h"
 
@@ -59,6 +61,7 @@ void VexmoraGame::Start() {
     frontEnd_->Start();
     account_->changed = [this](const AccountProfile* p) { frontEnd_->AccountChanged(p); };
     account_->Start();  // the session kept on this device, if any
+    StartServices();    // the updater checks for a release while the splash shows
     started_ = true;
     if (options.practice || options.scenario) {
         StartMatch(options.seed);
@@ -137,6 +140,7 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     else
         session_ = MatchSession::Practice(services_, options.bots, seed);
     session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+    LocalMatchStarted();
 }
 
 void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
@@ -148,6 +152,7 @@ void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     resultsShown_ = false;
     session_ = MatchSession::Custom(services_, lay);
     session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+    LocalMatchStarted();
 }
 
 MatchSession* VexmoraGame::StartLesson(const std::function<void(Match&)>& lay, TrainingGate& gate) {
@@ -249,6 +254,7 @@ void VexmoraGame::AccountRefresh() {
 }
 
 void VexmoraGame::ReturnToMobileMainMenu() {
+    LocalMatchEnded(true);  // a local match left for the menu
     LeaveOnline();
     if (frontEnd_) frontEnd_->ResetToHome();
     if (training_) training_->Left();
@@ -340,13 +346,16 @@ void VexmoraGame::Update() {
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
     account_->Update();           // the account's answers first: a ticket lets the connection go on
     network_->Update(RealNow());  // hands over what the server sent since the last frame
+    ServicesFrame();
     // The splash holds everything still, the camera too.
     const bool splash = intro_.KeldaIntroActive(RealNow());
     const bool menus = frontEnd_->mainMenu || frontEnd_->lobbyOpen;
     navigation->navigationBlocked = splash || menus || frontEnd_->resultsOpen;
     if (splash) return;
     // The first pending lesson opens by itself once the home screen shows, once per run.
-    if (frontEnd_->mainMenu && training_->FirstRunDue()) {
+    // The updater's dialog comes first, and its first check is waited for.
+    const bool updaterFirst = updates_ && updates_->HoldsFirstLesson();
+    if (frontEnd_->mainMenu && !updaterFirst && training_->FirstRunDue()) {
         training_->BeginTraining(true);
         return;
     }
@@ -356,7 +365,10 @@ void VexmoraGame::Update() {
     }
     if (!session_) return;
     session_->Frame(float(GetScene().Clock().deltaTime), RealNow());
-    if (!session_->Mirror() && session_->match.outcome.ended && !resultsShown_) OpenResults();
+    if (!session_->Mirror() && session_->match.outcome.ended && !resultsShown_) {
+        LocalMatchEnded(false);
+        OpenResults();
+    }
 }
 
 void VexmoraGame::LateUpdate() {
@@ -390,6 +402,7 @@ void VexmoraGame::OnDisable() {
 
 void VexmoraGame::OnDestroy() {
     LeaveOnline();
+    updates_.reset();  // its running request is aborted
     if (training_) training_->Silence();
     session_.reset();
     retired_.reset();
@@ -405,6 +418,8 @@ std::string VexmoraGame::DumpJson() const {
     if (account_) account_->Dump(w);
     if (session_) session_->Dump(w, RealNow());
     if (training_) training_->Dump(w);  // "training": the lesson, the progress, the narrator
+    if (updates_) updates_->Dump(w);    // "updater"
+    if (metrics_) metrics_->Dump(w);    // "metrics"
     w.Key("camera");
     w.BeginObject();
     if (navigation) {
