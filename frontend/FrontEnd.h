@@ -218,6 +218,10 @@ private:
     // The profile page's header (portrait, nick, title, refresh, back) and its tabs.
     void DrawProfileHeader(float w, const AccountProfile& p);
     void DrawProfileTabs(float w, const AccountProfile& p);
+    // The style of the signed-in commander's equipped portrait frame (0 for a guest).
+    int EquippedFrameStyle() const;
+    // The display name of the signed-in commander's equipped title ("Kadet" when unknown).
+    const std::string& EquippedTitleName() const;
     // A tile of the profile with a shown text (a time, a rate); value: the number behind it.
     void NoteTile(const char* id, const Rect& r, std::string_view title, std::string_view shown, int64_t value);
 

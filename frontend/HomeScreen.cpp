@@ -61,7 +61,9 @@ void FrontEnd::DrawHomeHeader() {
     NotePortrait({28, 14, 44, 60}, commander);
     NoteFit("text", {92, 20, 196, 28}, Blank(playerName) ? std::string_view(T::NameBlank) : std::string_view(playerName),
             20, VexMenuUi::Ink, true);
-    const char* line = account.Busy() ? T::AccountConnecting : account.SignedIn() ? T::TitleUnknown : T::AccountGuest;
+    const std::string_view line = account.Busy()       ? std::string_view(T::AccountConnecting)
+                                  : account.SignedIn() ? std::string_view(EquippedTitleName())
+                                                       : std::string_view(T::AccountGuest);
     NoteText("text", {92, 48, 200, 22}, line, 12, account.SignedIn() ? VexMenuUi::Green : VexMenuUi::Muted);
     if (NoteInvisibleButton("account", {24, 14, 274, 66})) OpenOverlay(1);
 }

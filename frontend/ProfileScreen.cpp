@@ -1,6 +1,8 @@
 // The commander profile page: the commander's portrait, nick and title, a refresh and the way
 // back, the statistics and history tabs, and the footer line about the account. The tabs'
 // bodies have their own files.
+#include "art/portraits/CommanderPortraits.h"
+#include "cosmetics/VexCollection.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "frontend/FrontEnd.h"
@@ -40,6 +42,16 @@ std::string Capitals(std::string_view s) {
 }
 
 }  // namespace
+
+int FrontEnd::EquippedFrameStyle() const {
+    const AccountProfile* p = host_.Account().SignedIn() ? host_.Account().Profile() : nullptr;
+    return p ? VexCollection::Style(p->collection.equipped.frame) : 0;
+}
+
+const std::string& FrontEnd::EquippedTitleName() const {
+    const AccountProfile* p = host_.Account().SignedIn() ? host_.Account().Profile() : nullptr;
+    return VexCollection::Name(p ? std::string_view(p->collection.equipped.title) : std::string_view());
+}
 
 void FrontEnd::OpenCommanderProfile() {
     profile_.Open();
@@ -99,14 +111,15 @@ void FrontEnd::DrawCommanderProfile(float w) {
 }
 
 void FrontEnd::DrawProfileHeader(float w, const AccountProfile& p) {
-    NotePortrait({28, 23, 68, 68}, commander);
+    const Rect portrait{28, 23, 68, 68};
+    DrawCosmeticPortrait(*gui_, portrait, EquippedFrameStyle(), commander);
+    elements_.Note("portrait", "", portrait, {}, true, commander);
     NoteText("text", {113, 16, w - 390, 19}, P::Heading, 11, VexMenuUi::Muted, true);
     const Rect nick{111, 36, w - 390, 31};
     VexMenuUi::Fit(*gui_, nick, p.nick, 24, VexMenuUi::Ink, true);
     elements_.Note("text", "profileNick", nick, p.nick);
-    // The title's name comes from the collection's catalog; without it every title reads "Kadet".
     const Rect title{113, 73, w - 390, 28};
-    const std::string titleName = Capitals(T::TitleUnknown);
+    const std::string titleName = Capitals(EquippedTitleName());
     VexMenuUi::Fit(*gui_, title, titleName, 12, VexMenuUi::Gold, true);
     elements_.Note("text", "profileTitle", title, titleName);
     if (NoteButton("profileRefresh", {w - 248, 35, 110, 42}, P::Refresh, false, !host_.Account().Busy(), 14))

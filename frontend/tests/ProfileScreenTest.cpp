@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "collection/CollectionCatalog.h"
+#include "cosmetics/VexCollection.h"
 #include "engine/input/Input.h"
 #include "frontend/tests/FrontEndFixture.h"
 #include "ui/VexMenuUi.h"
@@ -369,6 +371,23 @@ TEST_F(ProfileScreen, ResultsLeadASignedInCommanderToHisHistory) {
     EXPECT_TRUE(front->resultsOpen) << "back on the results";
     Frame();
     EXPECT_TRUE(Shows("resultsProfile"));
+}
+
+// The equipped title is named by the collection's catalog, in capitals on the profile.
+TEST_F(ProfileScreen, TheEquippedTitleIsNamedByTheCatalog) {
+    VexCollection::Use(CollectionCatalog::BuiltIn());
+    AccountProfile& p = SignIn();
+    p.collection.equipped.title = "title_invader";
+    front->OpenCommanderProfile();
+    Frame();
+    EXPECT_EQ(Find("profileTitle")->text, "NAJEŹDŹCA");
+    front->CloseCommanderProfile();
+    Frame();
+    EXPECT_TRUE(ShowsText("Najeźdźca")) << "the home screen's account line";
+    p.collection.equipped.title = "title_unknown";
+    Frame();
+    EXPECT_TRUE(ShowsText("Kadet"));
+    VexCollection::Reset();
 }
 
 TEST_F(ProfileScreen, TheHomeAccountLineFollowsTheAccount) {
