@@ -1,6 +1,7 @@
 // The profile's history tab: the recent online matches as a scrolling list of cards (the
 // mouse wheel, the scroll bar or a finger move it), each with its mode, result, date, length
 // and kind of opponents, and the way into its details.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -66,8 +67,13 @@ void FrontEnd::DrawProfileHistory(float w, const AccountProfile& p) {
         const float top = view.y + y - scroll.y;
         if (top + CommanderProfile::EntryHeight < view.y || top > view.y + view.height) continue;
         const MatchEntry& m = p.history[i];
-        // Inside the scroll view the rectangles are the list's; the dump gives them in menu space.
-        auto shown = [&](const Rect& r) { return Rect{view.x + r.x, view.y + r.y - scroll.y, r.width, r.height}; };
+        // Inside the scroll view the rectangles are the list's; the dump gives the part in sight,
+        // in menu space, so the middle of what it gives is always on the screen.
+        auto shown = [&](const Rect& r) {
+            const float top = std::max(view.y, view.y + r.y - scroll.y);
+            const float bottom = std::min(view.y + view.height, view.y + r.y - scroll.y + r.height);
+            return Rect{view.x + r.x, top, r.width, std::max(0.0f, bottom - top)};
+        };
         const Rect card{0, y, W, CommanderProfile::EntryHeight};
         VexMenuUi::Card(gui, card);
         elements_.Note("historyEntry", "", shown(card), P::ProfileMode(m.mode), true, int(i));
@@ -84,7 +90,8 @@ void FrontEnd::DrawProfileHistory(float w, const AccountProfile& p) {
         elements_.Note("historyInfo", "", shown(info), line, true, int(i));
         const Rect details{W - 114, y + 14, 98, 40};
         if (VexMenuUi::Button(gui, details, P::Details, false, clickable, 12)) profile_.commanderHistoryIndex = int(i);
-        elements_.Note("button", DetailsId(i), shown(details), P::Details, clickable, int(i));
+        if (const Rect inSight = shown(details); inSight.height > 0)
+            elements_.Note("button", DetailsId(i), inSight, P::Details, clickable, int(i));
     }
     gui.EndScrollView();
     profile_.ClampScroll(count);
