@@ -89,7 +89,7 @@ void FrontEnd::DrawProfileHistory(float w, const AccountProfile& p) {
         VexMenuUi::Text(gui, info, line, 12, VexMenuUi::Muted);
         elements_.Note("historyInfo", "", shown(info), line, true, int(i));
         const Rect details{W - 114, y + 14, 98, 40};
-        if (VexMenuUi::Button(gui, details, P::Details, false, clickable, 12)) profile_.commanderHistoryIndex = int(i);
+        if (VexMenuUi::Button(gui, details, P::Details, false, clickable, 10)) profile_.commanderHistoryIndex = int(i);
         if (const Rect inSight = shown(details); inSight.height > 0)
             elements_.Note("button", DetailsId(i), inSight, P::Details, clickable, int(i));
     }
