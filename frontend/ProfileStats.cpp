@@ -34,16 +34,14 @@ const ModeStats* ModeRecord(const AccountProfile& p, std::string_view mode) {
 }  // namespace
 
 void FrontEnd::DrawProfileStats(float w, const AccountProfile& p) {
-    std::array<char, 32> buffer;
+    std::array<char, 32> buffer, played, wins;
     const float tile = (w - 92) / 4;
     const std::string rate = P::ProfileRate(p.winRate), time = P::ProfileTime(p.seconds);
-    const std::string_view shown[] = {T::Count(Clamped(p.played), buffer), {}, rate, time};
-    std::array<char, 32> wins;
-    const std::string_view winsShown = T::Count(Clamped(p.wins), wins);
+    const std::string_view shown[] = {T::Count(Clamped(p.played), played), T::Count(Clamped(p.wins), wins), rate, time};
+    // The dump's value behind each tile: the counts, the rate in tenths of a percent, seconds.
     const int64_t values[] = {p.played, p.wins, std::llround(p.winRate * 10), p.seconds};
     for (size_t i = 0; i < 4; ++i)
-        NoteTile(kStatIds[i], {28 + float(i) * (tile + 12), 162, tile, 74}, P::StatTitles[i],
-                 i == 1 ? winsShown : shown[i], values[i]);
+        NoteTile(kStatIds[i], {28 + float(i) * (tile + 12), 162, tile, 74}, P::StatTitles[i], shown[i], values[i]);
 
     const float third = (w - 56) / 3;
     const int64_t totals[] = {p.kills, p.captures, p.produced};
