@@ -10,6 +10,7 @@
 
 namespace vex {
 
+class CollectionHost;
 class ScreenKeyboard;
 class Settings;
 
@@ -136,6 +137,10 @@ public:
     virtual bool NetworkWanted() const { return false; }
     // The network client's status line for the lobby and results footers ("" when quiet).
     virtual const std::string& NetworkError() const;
+
+    // ---- the collection ----
+    // The hangar's and the cosmetics' source; none: a guest's preview with nothing owned.
+    virtual CollectionHost* Collections() { return nullptr; }
 };
 
 }  // namespace vex

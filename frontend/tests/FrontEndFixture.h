@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "accounts/CollectionRecords.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/ScreenKeyboard.h"
 #include "engine/settings/Settings.h"
+#include "frontend/CollectionHost.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndHost.h"
 #include "online/NetMessage.h"
@@ -46,6 +48,36 @@ public:
     const std::string& ProfileNick() const override { return nick; }
 };
 
+// The collection as a test sets it: a guest's (no profile) until the test gives one; every
+// action and studio request is written down.
+class FakeCollection : public CollectionHost {
+public:
+    std::optional<VexCollectionProfile> profile;
+    bool visible = true;
+    bool lessonPending = false;
+    GuiTexture picture{1, 512, 384};  // what the studio hands out (invalid: rendering failed)
+    std::string result;                // the results' reward line
+    std::vector<std::string> calls;
+
+    const VexCollectionProfile* Collection() const override { return profile ? &*profile : nullptr; }
+    bool CollectionVisible() const override { return visible; }
+    const VexCosmeticLoadout* OwnCosmetics() const override { return profile ? &profile->equipped : nullptr; }
+    bool LessonPending() override { return lessonPending; }
+    void Buy(const VexCollectionItem& item) override { calls.push_back("buy " + item.id); }
+    void Equip(const VexCollectionItem& item) override { calls.push_back("equip " + item.id); }
+    void ClaimQuest(const std::string& id) override { calls.push_back("quest " + id); }
+    void ClaimTraining() override { calls.push_back("training"); }
+    void EquipCommander(int c) override { calls.push_back("commander " + std::to_string(c)); }
+    void RefreshAccount() override { calls.push_back("refresh"); }
+    GuiTexture HangarPicture(std::string_view kind, int style) override {
+        calls.push_back("picture " + std::string(kind) + std::to_string(style));
+        return picture;
+    }
+    void CloseStudio() override { calls.push_back("closeStudio"); }
+    void RefreshCollectionReward() override { calls.push_back("refreshReward"); }
+    std::string CollectionResult() override { return result; }
+};
+
 // The game as the front end sees it, writing down every call. Going home resets the front end
 // as the game does.
 class FakeHost : public FrontEndHost {
@@ -68,6 +100,7 @@ public:
     std::string clipboard;
     bool connected = false, wanted = false;
     std::string networkError;
+    FakeCollection collection;
 
     // Training: lessons still to do, and whether they come before practice and online play.
     int pendingLessons = 0;
@@ -95,6 +128,7 @@ public:
     bool NetworkConnected() const override { return connected; }
     bool NetworkWanted() const override { return wanted; }
     const std::string& NetworkError() const override { return networkError; }
+    CollectionHost* Collections() override { return &collection; }
 };
 
 // A player of a room as the server lists it.
