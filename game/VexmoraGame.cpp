@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
+#include "game/GameCollection.h"
 #include "game/GameTraining.h"
 #include "hud/HudText.h"
 #include "play/MatchTexts.h"
@@ -47,6 +48,12 @@ void VexmoraGame::Start() {
     training_ = std::make_unique<GameTraining>(*this, *settings_, GetNode(), sound_.get(), autoTraining);
     services_.trainingGuide = training_.get();
     services_.motherFocused = [this] { training_->Lessons().NoteMotherFocused(); };
+    GameCollection::Hooks collectionHooks;
+    collectionHooks.now = [this] { return RealNow(); };
+    collectionHooks.lessonPending = [this] { return training_->PendingLessons() > 0; };
+    collectionHooks.session = [this] { return session_.get(); };
+    collection_ = std::make_unique<GameCollection>(GetScene(), cam, std::move(collectionHooks));
+    services_.ownCosmetics = [this] { return collection_->OwnCosmetics(); };
     // The stored sound switch decides the listener volume from the first frame on.
     SetSoundOn(settings_->GetInt("VexSound", 1) != 0);
     network_ = std::make_unique<VexNetwork>();
@@ -198,7 +205,9 @@ void VexmoraGame::ReceiveNetwork(const NetMessage& m) {
             frontEnd_->MatchStarted();
             mirror = session_->Mirror();
         }
+        const bool wasDone = mirror->OnlineDone();
         mirror->ReceiveOnline(m);
+        if (!wasDone && mirror->OnlineDone()) collection_->MatchDone();  // its reward is fetched soon
         // After the local player's fall the results follow the match to its end.
         if (mirror->ResultsOpen()) OpenResults();
         return;
@@ -213,6 +222,8 @@ void VexmoraGame::ReceiveNetwork(const NetMessage& m) {
         frontEnd_->ReceiveLobby(m);
     }
 }
+
+CollectionHost* VexmoraGame::Collections() { return collection_.get(); }
 
 int VexmoraGame::PendingLessons() { return training_ ? training_->PendingLessons() : 0; }
 
@@ -312,6 +323,7 @@ void VexmoraGame::Update() {
     retired_.reset();  // its scene objects went at the end of the last frame
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
     network_->Update(RealNow());  // hands over what the server sent since the last frame
+    collection_->TickCollectionSync();  // the training reward claims itself once it is due
     // The splash holds everything still, the camera too.
     const bool splash = intro_.KeldaIntroActive(RealNow());
     const bool menus = frontEnd_->mainMenu || frontEnd_->lobbyOpen;
@@ -365,6 +377,7 @@ void VexmoraGame::OnDestroy() {
     if (training_) training_->Silence();
     session_.reset();
     retired_.reset();
+    if (collection_) collection_->CloseStudio();
     SpaceArt::Release(services_.planetMaterial);
 }
 
@@ -376,6 +389,7 @@ std::string VexmoraGame::DumpJson() const {
     frontEnd_->Dump(w);
     if (session_) session_->Dump(w, RealNow());
     if (training_) training_->Dump(w);  // "training": the lesson, the progress, the narrator
+    if (collection_) collection_->Dump(w);  // "collection": what the commander owns and wears
     w.Key("camera");
     w.BeginObject();
     if (navigation) {

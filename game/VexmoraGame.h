@@ -17,6 +17,7 @@
 namespace vex {
 
 class Camera;
+class GameCollection;
 class GameSound;
 class GameTraining;
 class TrainingGate;
@@ -115,6 +116,8 @@ private:
     int PendingLessons() override;
     bool LessonsFirst() override;
     void BeginTraining(bool resume) override;
+    // The collection: the hangar's, the cosmetics' and the rewards' source.
+    CollectionHost* Collections() override;
     // Every message of the game server, once per frame, in arrival order.
     void ReceiveNetwork(const NetMessage& message);
 
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<GameSound> sound_;    // effect cues, mother alarm, music
     std::unique_ptr<VexNetwork> network_;  // the connection to the game server (VEX_SERVER_URL)
     std::unique_ptr<GameTraining> training_;  // before the sessions: a lesson's guide outlives its match
+    std::unique_ptr<GameCollection> collection_;  // before the sessions: they ask it what the commander wears
     std::unique_ptr<MatchSession> session_;
     // A session that ended this frame: its scene objects go at the end of the frame, so it is
     // freed at the start of the next.
