@@ -89,6 +89,8 @@ void VexCollection::Fighter(Material& material, int style) {
 std::string VexCollection::Requirement(const VexCollectionItem& item, const VexCollectionProfile* collection) {
     if (item.cost > 0) return std::to_string(item.cost) + " medali";
     if (item.level > 0) return "Poziom " + std::to_string(item.level);
+    // What every commander starts with asks nothing (a guest looking at it has just not begun).
+    if (UnlockOf(item) == CollectionUnlock::Starting) return "Od początku";
     const int64_t progress = collection ? ProgressValue(*collection, item.achievement) : 0;
     return std::to_string(std::min<int64_t>(progress, item.goal)) + " / " + std::to_string(item.goal) +
            " · osiągnięcie";

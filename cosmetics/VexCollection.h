@@ -31,7 +31,7 @@ public:
 
     // What an item still asks before it can be had: "<cost> medali", "Poziom <level>", or the
     // achievement's "<progress> / <goal> · osiągnięcie" (progress capped at the goal, 0 without
-    // a collection).
+    // a collection); a starting item "Od początku".
     static std::string Requirement(const VexCollectionItem& item, const VexCollectionProfile* collection);
 
     // Tests and tools: the catalog to use from now on instead of the assets' one, or (Reset)
