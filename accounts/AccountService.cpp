@@ -83,7 +83,7 @@ AccountService::AccountService(AccountStore& store, const IdTokenVerifier* verif
       rules_(CollectionCatalog::BuiltIn(), options.collection) {}
 
 HttpRoute AccountService::Route() {
-    return {std::string(kPrefix), [this](const HttpRequest& r) { return Handle(r); }};
+    return {std::string(kPrefix), [this](const ServiceRequest& r) { return Handle(r); }};
 }
 
 HttpReply AccountService::Answer(int status, AccountResponse response) {
@@ -105,7 +105,7 @@ HttpReply AccountService::Refuse(int status, const std::string& error) {
 
 HttpReply AccountService::StoreTrouble() { return Refuse(500, Texts::StoreDown); }
 
-HttpReply AccountService::Handle(const HttpRequest& request) {
+HttpReply AccountService::Handle(const ServiceRequest& request) {
     const std::string path = request.Path();
     if (path.compare(0, kPrefix.size(), kPrefix) != 0) return Refuse(404, Texts::UnknownOperation);
     const std::string op = path.substr(kPrefix.size());

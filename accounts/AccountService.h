@@ -59,7 +59,7 @@ public:
     AccountService(AccountStore& store, const IdTokenVerifier* verifier, int devTrust, AccountServiceOptions options,
                    AccountClock clock, Log log);
 
-    HttpReply Handle(const HttpRequest& request);
+    HttpReply Handle(const ServiceRequest& request);
     HttpRoute Route();
 
     // Redeems a one-use match ticket: its commander when it is valid, unused and fresh.
@@ -79,7 +79,7 @@ public:
 
 private:
     struct Call {
-        const HttpRequest& request;
+        const ServiceRequest& request;
         RequestBody body;
         int64_t now;
     };

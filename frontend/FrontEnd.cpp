@@ -57,7 +57,11 @@ bool FrontEnd::DrawFrontEnd(Gui& gui) {
     const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing;
     const float w = VexMenuUi::Begin(gui, home);
     elements_.BeginPass(VexMenuUi::Layout(gui));
-    if (mobileNameEditing) {
+    if (UpdaterShowing()) {
+        // The dialog takes the screen; a nickname being typed is kept, not thrown away.
+        if (mobileNameEditing) FinishMobileNameEdit(false);
+        DrawUpdateDialog(w);
+    } else if (mobileNameEditing) {
         DrawMenuNameEditor(w);
     } else if (menuCodeEditing) {
         DrawMenuCodeEditor(w);
@@ -214,7 +218,9 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
         return;
     }
     if (!input.KeyPressed(Key::Escape)) return;
-    if (mobileNameEditing) {
+    if (UpdaterShowing()) {
+        PressUpdater(UpdateAction::Later);  // as "PÓŹNIEJ": the dialog is the page that shows
+    } else if (mobileNameEditing) {
         FinishMobileNameEdit(true);
     } else if (menuCodeEditing) {
         FinishMenuCodeEdit();

@@ -11,6 +11,7 @@
 #include "frontend/FrontEndTexts.h"
 #include "frontend/Hangar.h"
 #include "frontend/LobbyState.h"
+#include "updates/UpdateDialog.h"
 #include "match/GameMode.h"
 
 namespace vex {
@@ -74,6 +75,11 @@ public:
     void DrawMenuModes(float w);
     void DrawMenuRoom(float w);
     void DrawMenuCodeEditor(float w);
+    // The self-updater's dialog, drawn in place of the main menu while it is visible.
+    void DrawUpdateDialog(float w);
+    // On the main menu with the updater's dialog visible: the dialog comes before every page.
+    bool UpdaterShowing() const;
+    void PressUpdater(UpdateAction action);
     // Logo, title, detail line, the "WRÓĆ" button when back is given (backId names it in the
     // dump), and the rule under them.
     void MenuHeader(float w, std::string_view title, std::string_view detail, const std::function<void()>& back = {},

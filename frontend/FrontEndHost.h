@@ -13,6 +13,7 @@ namespace vex {
 class CollectionHost;
 class ScreenKeyboard;
 class Settings;
+class UpdateDialogSource;
 
 // The account as the front end sees it. Until the account component exists the game runs
 // with none, which reads as ready and signed out: a guest with a stored nickname.
@@ -141,6 +142,11 @@ public:
     // ---- the collection ----
     // The hangar's and the cosmetics' source; none: a guest's preview with nothing owned.
     virtual CollectionHost* Collections() { return nullptr; }
+
+    // ---- the self-updater ----
+    // The updater whose dialog stands in for the main menu while it is visible; none by default
+    // (the updater runs on Android and with the touch scheme only).
+    virtual UpdateDialogSource* Updater() { return nullptr; }
 };
 
 }  // namespace vex

@@ -19,7 +19,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
 #include "game/GameCollection.h"
+#include "game/GameMetrics.h"
 #include "game/GameTraining.h"
+#include "game/GameUpdates.h"
 #include "hud/HudText.h"
 #include "play/MatchTexts.h"
 
@@ -60,6 +62,7 @@ void VexmoraGame::Start() {
     network_->Received = [this](const NetMessage& m) { ReceiveNetwork(m); };
     frontEnd_ = std::make_unique<FrontEnd>(static_cast<FrontEndHost&>(*this));
     frontEnd_->Start();
+    StartServices();  // the updater checks for a release while the splash shows
     started_ = true;
     if (options.practice || options.scenario) {
         StartMatch(options.seed);
@@ -138,6 +141,7 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     else
         session_ = MatchSession::Practice(services_, options.bots, seed);
     session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+    LocalMatchStarted();
 }
 
 void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
@@ -149,6 +153,7 @@ void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     resultsShown_ = false;
     session_ = MatchSession::Custom(services_, lay);
     session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+    LocalMatchStarted();
 }
 
 MatchSession* VexmoraGame::StartLesson(const std::function<void(Match&)>& lay, TrainingGate& gate) {
@@ -234,6 +239,7 @@ void VexmoraGame::BeginTraining(bool resume) {
 }
 
 void VexmoraGame::ReturnToMobileMainMenu() {
+    LocalMatchEnded(true);  // a local match left for the menu
     LeaveOnline();
     if (frontEnd_) frontEnd_->ResetToHome();
     if (training_) training_->Left();
@@ -324,13 +330,16 @@ void VexmoraGame::Update() {
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
     network_->Update(RealNow());  // hands over what the server sent since the last frame
     collection_->TickCollectionSync();  // the training reward claims itself once it is due
+    ServicesFrame();
     // The splash holds everything still, the camera too.
     const bool splash = intro_.KeldaIntroActive(RealNow());
     const bool menus = frontEnd_->mainMenu || frontEnd_->lobbyOpen;
     navigation->navigationBlocked = splash || menus || frontEnd_->resultsOpen;
     if (splash) return;
     // The first pending lesson opens by itself once the home screen shows, once per run.
-    if (frontEnd_->mainMenu && training_->FirstRunDue()) {
+    // The updater's dialog comes first, and its first check is waited for.
+    const bool updaterFirst = updates_ && updates_->HoldsFirstLesson();
+    if (frontEnd_->mainMenu && !updaterFirst && training_->FirstRunDue()) {
         training_->BeginTraining(true);
         return;
     }
@@ -340,7 +349,10 @@ void VexmoraGame::Update() {
     }
     if (!session_) return;
     session_->Frame(float(GetScene().Clock().deltaTime), RealNow());
-    if (!session_->Mirror() && session_->match.outcome.ended && !resultsShown_) OpenResults();
+    if (!session_->Mirror() && session_->match.outcome.ended && !resultsShown_) {
+        LocalMatchEnded(false);
+        OpenResults();
+    }
 }
 
 void VexmoraGame::LateUpdate() {
@@ -374,6 +386,7 @@ void VexmoraGame::OnDisable() {
 
 void VexmoraGame::OnDestroy() {
     LeaveOnline();
+    updates_.reset();  // its running request is aborted
     if (training_) training_->Silence();
     session_.reset();
     retired_.reset();
@@ -390,6 +403,8 @@ std::string VexmoraGame::DumpJson() const {
     if (session_) session_->Dump(w, RealNow());
     if (training_) training_->Dump(w);  // "training": the lesson, the progress, the narrator
     if (collection_) collection_->Dump(w);  // "collection": what the commander owns and wears
+    if (updates_) updates_->Dump(w);    // "updater"
+    if (metrics_) metrics_->Dump(w);    // "metrics"
     w.Key("camera");
     w.BeginObject();
     if (navigation) {

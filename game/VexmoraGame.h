@@ -18,8 +18,10 @@ namespace vex {
 
 class Camera;
 class GameCollection;
+class GameMetrics;
 class GameSound;
 class GameTraining;
+class GameUpdates;
 class TrainingGate;
 class Settings;
 class VexFog;
@@ -39,6 +41,9 @@ struct GameOptions {
     // (the training overlay still offers them). For tests and bug reports that expect the home
     // screen on fresh settings.
     bool noTraining = false;
+    // --metrics: the usage records of Android and browser builds on a desktop too (development
+    // and tests, against the server VEX_SERVER_URL names).
+    bool metrics = false;
 };
 
 // The game's central component, kept thin: it owns what outlives a match (the scene around it —
@@ -68,6 +73,9 @@ public:
     MatchSession* StartLesson(const std::function<void(Match&)>& lay, TrainingGate& gate);
     // The lessons, their progress and the narrator (from Start on).
     GameTraining* Training() { return training_.get(); }
+    // The usage records' hooks (from Start on) and the self-updater (where it runs, else null).
+    GameMetrics* Metrics() { return metrics_.get(); }
+    GameUpdates* Updates() { return updates_.get(); }
     // Ends the running match: its session and everything of it goes.
     void EndSession();
     // Back to the home screen from anywhere (the pause menu's "OPUŚĆ MECZ", the results, the
@@ -118,6 +126,13 @@ private:
     void BeginTraining(bool resume) override;
     // The collection: the hangar's, the cosmetics' and the rewards' source.
     CollectionHost* Collections() override;
+    UpdateDialogSource* Updater() override;
+    // The updater and the usage records (GameServices.cpp).
+    void StartServices();
+    void ServicesFrame();
+    // A local match's session has just started, or the one that ran ended or was left.
+    void LocalMatchStarted();
+    void LocalMatchEnded(bool abandoned);
     // Every message of the game server, once per frame, in arrival order.
     void ReceiveNetwork(const NetMessage& message);
 
@@ -127,6 +142,8 @@ private:
     std::unique_ptr<VexNetwork> network_;  // the connection to the game server (VEX_SERVER_URL)
     std::unique_ptr<GameTraining> training_;  // before the sessions: a lesson's guide outlives its match
     std::unique_ptr<GameCollection> collection_;  // before the sessions: they ask it what the commander wears
+    std::unique_ptr<GameMetrics> metrics_;    // usage records: the hooks and their queue
+    std::unique_ptr<GameUpdates> updates_;    // the self-updater (Android, the touch scheme)
     std::unique_ptr<MatchSession> session_;
     // A session that ended this frame: its scene objects go at the end of the frame, so it is
     // freed at the start of the next.

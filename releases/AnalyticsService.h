@@ -29,7 +29,7 @@ public:
 
     static std::unique_ptr<AnalyticsService> Open(const AnalyticsSettings& settings, Clock clock, std::string& error);
 
-    HttpReply Handle(const HttpRequest& request);
+    HttpReply Handle(const ServiceRequest& request);
     // The route to hand the server: every path under "/analytics/". The service must outlive it.
     HttpRoute Route();
 
@@ -37,7 +37,7 @@ public:
 
 private:
     AnalyticsService(const AnalyticsSettings& settings, Clock clock, std::unique_ptr<AnalyticsStore> store);
-    HttpReply Collect(const HttpRequest& request);
+    HttpReply Collect(const ServiceRequest& request);
 
     AnalyticsSettings settings_;
     Clock clock_;

@@ -28,7 +28,7 @@ class UpdatesService {
 public:
     explicit UpdatesService(UpdatesSettings settings);
 
-    HttpReply Handle(const HttpRequest& request);
+    HttpReply Handle(const ServiceRequest& request);
     // The route to hand the server: every path under "/updates/". The service must outlive it.
     HttpRoute Route();
 

@@ -14,6 +14,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndHost.h"
 #include "online/NetMessage.h"
+#include "updates/UpdateDialog.h"
 
 namespace vex::test {
 
@@ -78,6 +79,23 @@ public:
     std::string CollectionResult() override { return result; }
 };
 
+// An updater's dialog as the front end sees it: the test sets what shows, presses are noted.
+class FakeUpdater : public UpdateDialogSource {
+public:
+    bool visible = false;
+    UpdateDialogModel model;  // texts and flags; laid out for the width asked
+    std::vector<UpdateAction> presses;
+
+    bool Visible() const override { return visible; }
+    UpdateDialogModel Dialog(float canvasWidth) const override {
+        UpdateDialogModel m = model;
+        m.shown = visible;
+        LayOutUpdateDialog(m, canvasWidth);
+        return m;
+    }
+    void Press(UpdateAction action) override { presses.push_back(action); }
+};
+
 // The game as the front end sees it, writing down every call. Going home resets the front end
 // as the game does.
 class FakeHost : public FrontEndHost {
@@ -129,6 +147,10 @@ public:
     bool NetworkWanted() const override { return wanted; }
     const std::string& NetworkError() const override { return networkError; }
     CollectionHost* Collections() override { return &collection; }
+    // The self-updater, when the test gives the game one.
+    bool withUpdater = false;
+    FakeUpdater updater;
+    UpdateDialogSource* Updater() override { return withUpdater ? &updater : nullptr; }
 };
 
 // A player of a room as the server lists it.

@@ -17,9 +17,9 @@ namespace {
 
 TEST(ServerPiecesTest, TheLongestPrefixTakesThePath) {
     const std::vector<HttpRoute> routes = {
-        {"/updates/", [](const HttpRequest&) { return TextReply(200, "updates"); }},
-        {"/updates/latest.json", [](const HttpRequest&) { return TextReply(200, "latest"); }},
-        {"/account/", [](const HttpRequest&) -> HttpReply { throw std::runtime_error("database gone"); }},
+        {"/updates/", [](const ServiceRequest&) { return TextReply(200, "updates"); }},
+        {"/updates/latest.json", [](const ServiceRequest&) { return TextReply(200, "latest"); }},
+        {"/account/", [](const ServiceRequest&) -> HttpReply { throw std::runtime_error("database gone"); }},
     };
     struct Case {
         const char* path;
@@ -40,10 +40,10 @@ TEST(ServerPiecesTest, TheLongestPrefixTakesThePath) {
             continue;
         }
         ASSERT_NE(r, nullptr) << c.path;
-        EXPECT_EQ(RunRoute(*r, HttpRequest{}).body, c.body) << c.path;
+        EXPECT_EQ(RunRoute(*r, ServiceRequest{}).body, c.body) << c.path;
     }
     // A service that throws answers 500 instead of taking the server down.
-    const HttpReply failed = RunRoute(routes[2], HttpRequest{});
+    const HttpReply failed = RunRoute(routes[2], ServiceRequest{});
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(failed.body, "Błąd serwera.\n");
 }

@@ -11,8 +11,8 @@
 namespace vex::test {
 
 // Test support: an HTTPS server on 127.0.0.1 (a free port) whose every answer a test decides.
-// Its records are its own (not the engine's or the server's HttpRequest), so a test binary can
-// hold it beside either side of the game.
+// Its records are its own (not the engine's HttpRequest or the server's ServiceRequest), so a
+// test binary can hold it beside either side of the game.
 struct ScriptedRequest {
     std::string method;
     std::string target;
