@@ -9,6 +9,7 @@
 #include "engine/input/ScreenKeyboard.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/settings/Settings.h"
+#include "frontend/CollectionHost.h"
 #include "frontend/FrontEndTexts.h"
 #include "match/Commanders.h"
 #include "ui/VexIcons.h"
@@ -298,6 +299,8 @@ void FrontEnd::SelectCommander(int c) {
         s->SetInt("VexTacticalCommander", commander);
         s->Save();
     }
+    // A signed-in commander's portrait follows his choice on every screen that shows him.
+    if (CollectionHost* collection = host_.Collections()) collection->EquipCommander(commander);
 }
 
 void FrontEnd::SelectMode(int index) {

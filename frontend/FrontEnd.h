@@ -135,7 +135,8 @@ public:
     // The commander's hangar (its state, opening and closing).
     Hangar& TheHangar() { return hangar_; }
     const Hangar& TheHangar() const { return hangar_; }
-    // Chooses the commander (clamped to 0..3) and stores it ("VexTacticalCommander").
+    // Chooses the commander (clamped to 0..3) and stores it ("VexTacticalCommander"); a
+    // signed-in commander also wears his portrait.
     void SelectCommander(int c);
     // Chooses the online mode card (clamped to 0..3) and the mode of the next match.
     void SelectMode(int index);

@@ -159,10 +159,8 @@ void Hangar::DrawUnifiedCommander(float w) {
         front_.NoteText("text", {x + 12, 367, c - 24, 55}, VexCommanders::Bonuses[size_t(k)], 13, VexMenuUi::Ink, false,
                         TextAnchor::MiddleCenter, true);
         if (front_.NoteButton(kCommanderIds[k], {x + 12, 437, c - 24, 43}, chosen ? "WYBRANY" : "WYBIERZ", chosen, !Busy(),
-                              12)) {
+                              12))
             front_.SelectCommander(k);
-            if (CollectionHost* h = Host()) h->EquipCommander(k);
-        }
     }
 }
 
