@@ -17,6 +17,7 @@ public:
     bool Redeem(const std::string& ticket, std::string& account) override;
     // The same, with the nickname the match must show for him (not the one the join claims).
     std::optional<TicketHolder> RedeemCommander(const std::string& ticket) { return service_.RedeemTicket(ticket); }
+    std::optional<VexCosmeticLoadout> Loadout(const std::string& account) override { return service_.Loadout(account); }
 
 private:
     AccountService& service_;

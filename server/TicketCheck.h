@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "online/VexCosmeticLoadout.h"
 
 namespace vex {
 
@@ -10,6 +13,9 @@ public:
     virtual ~TicketCheck() = default;
     // True when the ticket is valid; account then names the signed-in commander.
     virtual bool Redeem(const std::string& ticket, std::string& account) = 0;
+    // The cosmetics the commander of an account wears, for the room's and match's player
+    // lists; none without a collection (and always none without an account service).
+    virtual std::optional<VexCosmeticLoadout> Loadout(const std::string& account) { return std::nullopt; }
 };
 
 class NoAccountTickets final : public TicketCheck {

@@ -7,6 +7,7 @@
 #include <latch>
 #include <thread>
 
+#include "accounts/AccountTickets.h"
 #include "accounts/IsoTime.h"
 #include "accounts/tests/AccountServiceTestSupport.h"
 
@@ -403,6 +404,13 @@ TEST_P(CollectionServiceTest, EquippingPutsAnOwnedItemIntoItsKindsSlot) {
     EXPECT_EQ(loadout->portrait, "portrait_2");
     EXPECT_EQ(loadout->frame, "frame_recruit");
     EXPECT_EQ(loadout->fleet, "fleet_standard");
+    // The rooms ask through the match server's ticket check.
+    AccountTickets tickets(*service_);
+    TicketCheck& check = tickets;
+    ASSERT_TRUE(check.Loadout(c.account));
+    EXPECT_EQ(check.Loadout(c.account)->portrait, "portrait_2");
+    EXPECT_FALSE(check.Loadout("nobody"));
+    EXPECT_FALSE(NoAccountTickets().Loadout(c.account));
 }
 
 TEST_P(CollectionServiceTest, AnUnreadableCollectionIsLeftAsItIs) {
