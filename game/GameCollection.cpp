@@ -16,8 +16,10 @@ GameCollection::GameCollection(Scene& scene, Camera* gameCamera, Hooks hooks)
 GameCollection::~GameCollection() = default;
 
 void GameCollection::SetAccount(VexAccount* account) {
+    if (account == account_) return;
     account_ = account;
     sync_ = account ? std::make_unique<CollectionSync>(*account) : nullptr;
+    wasSignedIn_ = false;
 }
 
 double GameCollection::Now() const { return hooks_.now ? hooks_.now() : 0; }
@@ -55,6 +57,10 @@ void GameCollection::RefreshAccount() {
 }
 
 void GameCollection::TickCollectionSync() {
+    SetAccount(VexAccount::Instance());
+    const bool signedIn = account_ && account_->SignedIn();
+    if (wasSignedIn_ && !signedIn && hooks_.signedOut) hooks_.signedOut();  // nothing of his stays open
+    wasSignedIn_ = signedIn;
     if (sync_) sync_->TickCollectionSync(Now(), LessonPending());
 }
 

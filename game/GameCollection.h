@@ -25,6 +25,7 @@ public:
         std::function<double()> now;             // real seconds
         std::function<bool()> lessonPending;     // a training lesson is still to do
         std::function<MatchSession*()> session;  // the running match, or null
+        std::function<void()> signedOut;         // the signed-in commander signed out (or expired)
     };
 
     GameCollection(Scene& scene, Camera* gameCamera, Hooks hooks);
@@ -32,11 +33,13 @@ public:
     GameCollection(const GameCollection&) = delete;
     GameCollection& operator=(const GameCollection&) = delete;
 
-    // The account component, once there is one (null: back to a guest's preview).
+    // The account component, once there is one (null: back to a guest's preview). The frame
+    // follows the one account component of the game by itself (VexAccount::Instance).
     void SetAccount(VexAccount* account);
 
     // ---- the game's moments ----
-    // Every frame: the training reward, when it is due.
+    // Every frame: the account component followed, a sign-out noticed, the training reward
+    // claimed when it is due.
     void TickCollectionSync();
     // An online match's snapshot first said the match is over.
     void MatchDone();
@@ -70,6 +73,7 @@ private:
     Camera* gameCamera_;
     Hooks hooks_;
     VexAccount* account_ = nullptr;
+    bool wasSignedIn_ = false;
     std::unique_ptr<CollectionSync> sync_;
     std::unique_ptr<VexHangarPreview> studio_;
 };

@@ -54,6 +54,7 @@ void VexmoraGame::Start() {
     collectionHooks.now = [this] { return RealNow(); };
     collectionHooks.lessonPending = [this] { return training_->PendingLessons() > 0; };
     collectionHooks.session = [this] { return session_.get(); };
+    collectionHooks.signedOut = [this] { frontEnd_->TheHangar().CloseHangar(); };
     collection_ = std::make_unique<GameCollection>(GetScene(), cam, std::move(collectionHooks));
     services_.ownCosmetics = [this] { return collection_->OwnCosmetics(); };
     // The stored sound switch decides the listener volume from the first frame on.
