@@ -358,7 +358,7 @@ RecordOutcome AccountService::Record(const MatchRecord& match, const std::string
     outcome.error = CheckMatchRecord(match);
     if (!outcome.ok()) return outcome;
     for (size_t i = 0; i < match.seats.size(); ++i) {
-        const MatchSeat& seat = match.seats[i];
+        const RecordedSeat& seat = match.seats[i];
         if (seat.account.empty() || (only && seat.account != *only)) continue;
         const MatchEntry entry = EntryForSeat(match, i);
         const int64_t now = clock_();
@@ -406,7 +406,7 @@ std::optional<VexCosmeticLoadout> AccountService::Loadout(const std::string& acc
 RecordOutcome AccountService::RecordDeparture(const MatchRecord& match, const std::string& account) {
     MatchRecord left = match;
     bool seated = false;
-    for (MatchSeat& seat : left.seats)
+    for (RecordedSeat& seat : left.seats)
         if (!account.empty() && seat.account == account) seat.result = "abandoned", seated = true;
     if (!seated) return {0, 0, "account " + account + " has no seat in match " + match.id};
     return Record(left, &account);

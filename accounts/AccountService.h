@@ -14,6 +14,7 @@
 #include "accounts/ProfileCache.h"
 #include "accounts/RateLimiter.h"
 #include "server/HttpEndpoint.h"
+#include "server/TicketCheck.h"
 
 namespace vex {
 
@@ -29,12 +30,6 @@ struct AccountServiceOptions {
     uint32_t googlePerMinute = 10;
     uint32_t ticketPerMinute = 30;
     CollectionNumbers collection;  // experience, medals and the weekly quests
-};
-
-// The commander a match ticket was issued to.
-struct TicketHolder {
-    std::string account;
-    std::string nick;
 };
 
 // What recording a match did.

@@ -14,6 +14,9 @@ std::string GameServerAddress() {
 std::string ServiceOrigin(std::string_view serverUrl) {
     std::optional<Url> url = ParseUrl(serverUrl);
     if (!url || (url->scheme != "ws" && url->scheme != "wss")) return {};
+    // Records and manifests travel in the clear only to a development server on this machine.
+    const bool loopback = url->host == "localhost" || url->host == "::1" || url->host.rfind("127.", 0) == 0;
+    if (!url->Secure() && !loopback) return {};
     Url http = *url;
     http.scheme = url->Secure() ? "https" : "http";
     http.target = "/";

@@ -9,8 +9,9 @@ namespace vex {
 std::string GameServerAddress();
 
 // The updater's and the analytics' address on the game server's host: "wss://host[:port]/vex-ws"
-// gives "https://host[:port]", "ws://…" gives "http://…" (a development server on loopback,
-// which the updater refuses for want of https). Empty for an address that is not ws or wss.
+// gives "https://host[:port]", "ws://…" on loopback gives "http://…" (a development server,
+// which the updater refuses for want of https). Empty for anything else: plain ws to another
+// machine, or an address that is not ws or wss.
 std::string ServiceOrigin(std::string_view serverUrl);
 
 }  // namespace vex

@@ -6,18 +6,10 @@
 
 #include "accounts/RateLimiter.h"
 #include "releases/AnalyticsStore.h"
+#include "releases/ReleaseSettings.h"
 #include "server/HttpEndpoint.h"
 
 namespace vex {
-
-struct AnalyticsSettings {
-    std::string database;              // --analytics-db: "" (SQLite in dataDir), "sqlite:PATH" or a PostgreSQL URI
-    std::string dataDir;               // the server's data folder
-    uint32_t perVisitorPerMinute = 60;   // --analytics-rate: records a minute from one installation
-    uint32_t perAddressPerMinute = 600;  // records a minute from one address (a visitor id is the sender's choice)
-    size_t maxBodyBytes = 4096;          // a record is a few hundred bytes
-    size_t connections = 4;
-};
 
 // POST "/analytics/collect": one record per request, checked (AnalyticsRules.h) and stored
 // once by its id. Answers: 200 stored (also for a record already stored: the client's retry

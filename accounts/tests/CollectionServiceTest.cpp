@@ -7,7 +7,6 @@
 #include <latch>
 #include <thread>
 
-#include "accounts/AccountTickets.h"
 #include "accounts/IsoTime.h"
 #include "accounts/tests/AccountServiceTestSupport.h"
 
@@ -59,14 +58,14 @@ protected:
         m.endedMs = clock_.Now();
         m.mode = p.mode;
         m.publicRoom = p.publicRoom;
-        MatchSeat me;
+        RecordedSeat me;
         me.name = "Ala";
         me.account = c.account;
         me.result = p.result;
         me.seconds = p.seconds;
         me.captures = p.captures;
         me.motherHeld = p.motherHeld;
-        MatchSeat other;
+        RecordedSeat other;
         other.name = p.against == Against::Bot ? "Bot 1" : "Obcy";
         other.bot = p.against == Against::Bot;
         other.result = p.result == "win" ? "loss" : "win";
@@ -404,13 +403,6 @@ TEST_P(CollectionServiceTest, EquippingPutsAnOwnedItemIntoItsKindsSlot) {
     EXPECT_EQ(loadout->portrait, "portrait_2");
     EXPECT_EQ(loadout->frame, "frame_recruit");
     EXPECT_EQ(loadout->fleet, "fleet_standard");
-    // The rooms ask through the match server's ticket check.
-    AccountTickets tickets(*service_);
-    TicketCheck& check = tickets;
-    ASSERT_TRUE(check.Loadout(c.account));
-    EXPECT_EQ(check.Loadout(c.account)->portrait, "portrait_2");
-    EXPECT_FALSE(check.Loadout("nobody"));
-    EXPECT_FALSE(NoAccountTickets().Loadout(c.account));
 }
 
 TEST_P(CollectionServiceTest, AnUnreadableCollectionIsLeftAsItIs) {

@@ -37,15 +37,17 @@ bool LiveRun::Start(const std::string& serverUrl, std::string& error) {
     std::ofstream(Path("script.txt"), std::ios::trunc);  // empty: every line comes from the test
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
     std::vector<std::string> args{program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script",
-                                  Path("script.txt"), "--script-follow", "--no-training"};
+                                  Path("script.txt"), "--script-follow"};
+    if (!training) args.push_back("--no-training");
     if (touch_) args.push_back("--mobile-preview");
-    return process_.Start(args,
-                          {{"VEX_SERVER_URL", serverUrl},
-                           {"VEX_DATA_DIR", data},
-                           {"SDL_VIDEODRIVER", "offscreen"},
-                           {"ALSOFT_DRIVERS", "null"},
-                           {"ASAN_OPTIONS", "detect_leaks=0"}},
-                          Path("out.txt"), error);
+    args.insert(args.end(), switches.begin(), switches.end());
+    std::vector<std::pair<std::string, std::string>> env{{"VEX_SERVER_URL", serverUrl},
+                                                         {"VEX_DATA_DIR", data},
+                                                         {"SDL_VIDEODRIVER", "offscreen"},
+                                                         {"ALSOFT_DRIVERS", "null"},
+                                                         {"ASAN_OPTIONS", "detect_leaks=0"}};
+    env.insert(env.end(), environment.begin(), environment.end());
+    return process_.Start(args, env, Path("out.txt"), error);
 }
 
 void LiveRun::Send(const std::string& lines) {

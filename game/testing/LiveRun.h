@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/testing/ChildProcess.h"
 
@@ -19,6 +21,13 @@ public:
     // `name` tells this run's files apart from other runs of the same test ("host", "guest");
     // `touch` runs the touch scheme (--mobile-preview), where presses are taps.
     LiveRun(std::string program, std::string name, bool touch = false, int width = 1280, int height = 720);
+
+    // Whether the first pending lesson may open by itself (off: --no-training).
+    bool training = false;
+    // More of the program's environment (SSL_CERT_FILE for a test's own certificate authority).
+    std::vector<std::pair<std::string, std::string>> environment;
+    // More switches ("--metrics").
+    std::vector<std::string> switches;
 
     // Starts the program against the server at `serverUrl`. False with the reason.
     bool Start(const std::string& serverUrl, std::string& error);

@@ -130,5 +130,39 @@ TEST(ServerPiecesTest, WorkersRunJobsElsewhereAndRefuseBeyondTheirQueue) {
     EXPECT_EQ(ran.load(), 3);
 }
 
+// Work that must not be lost (a match record) still runs when the workers are destroyed with it
+// queued; a request's job (whose client is gone with the server) does not.
+TEST(ServerPiecesTest, WorkersDropOrFinishWhatIsQueuedWhenDestroyed) {
+    const struct {
+        HttpWorkers::AtEnd atEnd;
+        int ran;
+    } cases[] = {{HttpWorkers::AtEnd::DropQueued, 1}, {HttpWorkers::AtEnd::FinishQueued, 3}};
+    for (const auto& c : cases) {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> ran{0};
+        std::thread releaser;
+        {
+            HttpWorkers workers(1, 8, c.atEnd);
+            std::promise<void> started;
+            ASSERT_TRUE(workers.Post([&] {
+                started.set_value();
+                released.wait();
+                ++ran;
+            }));
+            started.get_future().wait();
+            ASSERT_TRUE(workers.Post([&] { ++ran; }));
+            ASSERT_TRUE(workers.Post([&] { ++ran; }));
+            // Let the first job go only once the destructor has begun.
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                release.set_value();
+            });
+        }
+        releaser.join();
+        EXPECT_EQ(ran.load(), c.ran);
+    }
+}
+
 }  // namespace
 }  // namespace vex
