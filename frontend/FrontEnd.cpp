@@ -19,7 +19,8 @@ namespace vex {
 
 namespace T = FrontEndTexts;
 
-FrontEnd::FrontEnd(FrontEndHost& host) : host_(host) {}
+FrontEnd::FrontEnd(FrontEndHost& host)
+    : nativeNameInput(host.NativeNameEditor(), [&host](const std::string& text) { host.Warn(text); }), host_(host) {}
 
 void FrontEnd::Start() {
     Settings* s = host_.StoredSettings();
@@ -54,11 +55,16 @@ bool FrontEnd::DrawFrontEnd(Gui& gui) {
         gui_ = nullptr;
         return true;
     }
+    // The profile is a guest's to see only while signed in: signed out, it is gone this frame.
+    if (profile_.commanderProfileOpen && !host_.Account().SignedIn()) profile_.Close();
     // The home screen keeps the galaxy bright; every other page dims it.
-    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing;
+    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing &&
+                      !profile_.commanderProfileOpen;
     const float w = VexMenuUi::Begin(gui, home);
     elements_.BeginPass(VexMenuUi::Layout(gui));
-    if (UpdaterShowing()) {
+    if (profile_.commanderProfileOpen) {
+        DrawCommanderProfile(w);
+    } else if (UpdaterShowing()) {
         // The dialog takes the screen; a nickname being typed is kept, not thrown away.
         if (mobileNameEditing) FinishMobileNameEdit(false);
         DrawUpdateDialog(w);
@@ -197,9 +203,10 @@ void FrontEnd::RememberNick() {
 }
 
 void FrontEnd::SaveCommanderNick() {
-    // A guest's nick lives in the settings; a signed-in account also sends it to the account
-    // service, which arrives with the account component.
+    // The device keeps the last nick typed; a signed-in account keeps its own on the service.
     RememberNick();
+    const AccountView& a = host_.Account();
+    if (a.SignedIn() && !a.Busy() && a.ProfileNick() != playerName) host_.AccountSaveNick(playerName);
 }
 
 Color FrontEnd::AccountStatusColor() const {
@@ -216,6 +223,12 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
     }
     if (hangar_.hangarOpen) {
         hangar_.TickHangar(input.KeyPressed(Key::Escape));
+        return;
+    }
+    if (profile_.commanderProfileOpen) {
+        UpdateCommanderProfileTouch(input);
+        // The page stands over everything else: Escape closes it first.
+        if (input.KeyPressed(Key::Escape)) profile_.Close();
         return;
     }
     if (!input.KeyPressed(Key::Escape)) return;
@@ -235,11 +248,11 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
 
 void FrontEnd::ResetToHome() {
     hangar_.CloseHangar();
+    profile_.Close();
     menuLocalSetup = false;
     menuResultsTable = false;
     menuNotice.clear();
     homeOverlay = 0;
-    signInAsked_ = false;
     FinishMenuCodeEdit();
     FinishMobileNameEdit(true);
     lobby_.Clear();
@@ -273,6 +286,7 @@ void FrontEnd::MatchStarted() {
     menuLocalSetup = false;
     homeOverlay = 0;
     hangar_.CloseHangar();
+    profile_.Close();
 }
 
 void FrontEnd::ShowResults(MatchResults results) {
@@ -285,7 +299,6 @@ void FrontEnd::ShowResults(MatchResults results) {
 void FrontEnd::OpenOverlay(int overlay) {
     homeOverlay = std::clamp(overlay, 0, 4);
     hangar_.CloseHangar();
-    signInAsked_ = false;
 }
 
 void FrontEnd::OpenCommanderChoice() {
@@ -355,6 +368,7 @@ void FrontEnd::Dump(JsonWriter& w) const {
     w.Field("networkError", std::string_view(host_.NetworkError()));
     lobby_.Dump(w);
     hangar_.Dump(w);
+    profile_.Dump(w);
     w.Key("results");
     w.BeginObject();
     w.Field("title", std::string_view(results_.title));

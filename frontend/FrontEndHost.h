@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/AccountRecords.h"
 #include "common/Color.h"
 #include "match/GameMode.h"
 #include "online/NetCommand.h"
@@ -11,6 +12,7 @@
 namespace vex {
 
 class CollectionHost;
+class CommanderNameEditor;
 class ScreenKeyboard;
 class Settings;
 class UpdateDialogSource;
@@ -26,6 +28,8 @@ public:
     virtual const std::string& Status() const { return empty_; }
     virtual bool NeedsNick() const { return false; }
     virtual const std::string& ProfileNick() const { return empty_; }
+    // The signed-in commander's profile (statistics, per-mode records, match history), or null.
+    virtual const AccountProfile* Profile() const { return nullptr; }
 
 private:
     std::string empty_;
@@ -110,6 +114,21 @@ public:
     // The platform's on-screen keyboard the nickname editor types with on a phone; by default the
     // running app's (none without an app).
     virtual ScreenKeyboard* NameKeyboard();
+
+    // ---- the account ----
+    // What the account overlay and the profile ask of the account component; by default
+    // nothing happens (no account component: always a guest).
+    virtual void AccountSignIn() {}
+    virtual void AccountSignOut() {}
+    // Sends the nickname to the signed-in account.
+    virtual void AccountSaveNick(const std::string& /*nick*/) {}
+    // Reloads the signed-in profile.
+    virtual void AccountRefresh() {}
+    // The platform's native nickname editor; by default none (a desktop), so the on-screen
+    // keyboard or the in-menu field edits the name.
+    virtual CommanderNameEditor* NativeNameEditor() { return nullptr; }
+    // Diagnostics of the front end ("Native nickname editor unavailable; ..."); stderr by default.
+    virtual void Warn(const std::string& text);
 
     // ---- training ----
     // Lessons not yet completed (the training overlay's "KONTYNUUJ · POZOSTAŁO N"); by default none.

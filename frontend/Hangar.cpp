@@ -22,7 +22,6 @@ namespace H = HangarTexts;
 namespace {
 constexpr const char* kTabIds[] = {"hangarTab0", "hangarTab1", "hangarTab2", "hangarTab3",
                                    "hangarTab4", "hangarTab5", "hangarTab6"};
-constexpr const char* kCommanderIds[] = {"commander0", "commander1", "commander2", "commander3"};
 constexpr int kTabs = 7;
 constexpr int kCommanderTab = 4;
 }  // namespace
@@ -145,24 +144,7 @@ void Hangar::DrawFooter(float w) {
 
 // ---- the commander tab ---------------------------------------------------------------------------
 
-void Hangar::DrawUnifiedCommander(float w) {
-    const float c = (w - 92) / 4;
-    const float ph = std::min(163.0f, (c - 30) * 4 / 3), pw = ph * 0.75f;
-    const int frame = FrameStyle(Own());
-    for (int k = 0; k < VexCommanders::Count; ++k) {
-        const float x = 28 + float(k) * (c + 12);
-        const bool chosen = k == front_.commander;
-        front_.NoteCard({x, 151, c, 342});
-        front_.NotePortrait({x + (c - pw) / 2, 163, pw, ph}, k, frame);
-        front_.NoteFit("text", {x + 10, 335, c - 20, 25}, VexCommanders::Names[size_t(k)], 15,
-                       chosen ? VexMenuUi::Cyan : VexMenuUi::Gold, true, TextAnchor::MiddleCenter);
-        front_.NoteText("text", {x + 12, 367, c - 24, 55}, VexCommanders::Bonuses[size_t(k)], 13, VexMenuUi::Ink, false,
-                        TextAnchor::MiddleCenter, true);
-        if (front_.NoteButton(kCommanderIds[k], {x + 12, 437, c - 24, 43}, chosen ? "WYBRANY" : "WYBIERZ", chosen, !Busy(),
-                              12))
-            front_.SelectCommander(k);
-    }
-}
+void Hangar::DrawUnifiedCommander(float w) { front_.DrawCommanderTab(w); }
 
 // ---- results -------------------------------------------------------------------------------------
 

@@ -38,9 +38,20 @@ void FrontEnd::DrawMenuHome(float w) {
 
     DrawHomeOnline(w);
 
-    // Profile and history need a signed-in account; until then both lead to the account overlay.
-    if (NoteNav("profile", {26, 438, 106, 82}, 0, T::NavProfile)) OpenOverlay(1);
-    if (NoteNav("history", {148, 438, 106, 82}, 1, T::NavHistory)) OpenOverlay(1);
+    // Profile and history are the signed-in commander's; a guest is shown how to sign in.
+    const bool signedIn = host_.Account().SignedIn();
+    if (NoteNav("profile", {26, 438, 106, 82}, 0, T::NavProfile)) {
+        if (signedIn) OpenCommanderProfile();
+        else OpenOverlay(1);
+    }
+    if (NoteNav("history", {148, 438, 106, 82}, 1, T::NavHistory)) {
+        if (signedIn) {
+            OpenCommanderProfile();
+            profile_.SelectTab(1);
+        } else {
+            OpenOverlay(1);
+        }
+    }
     if (NoteNav("training", {270, 438, 106, 82}, 2, T::NavTraining)) OpenOverlay(3);
 
     std::string& version = Scratch(1);

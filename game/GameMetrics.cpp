@@ -6,8 +6,8 @@
 
 namespace vex {
 
-GameMetrics::Settings GameMetrics::ForGame(bool metricsSwitch, const std::string& versionText) {
-    Settings s;
+GameMetrics::Config GameMetrics::ForGame(bool metricsSwitch, const std::string& versionText) {
+    Config s;
     const std::string platform = Platform::Name();
     s.platform.android = platform == "Android";
     s.platform.browser = platform == "Emscripten";
@@ -17,12 +17,12 @@ GameMetrics::Settings GameMetrics::ForGame(bool metricsSwitch, const std::string
     return s;
 }
 
-GameMetrics::GameMetrics(Settings settings, vex::Settings& stored)
-    : settings_(std::move(settings)),
+GameMetrics::GameMetrics(Config config, Settings& stored)
+    : setup_(std::move(config)),
       stored_(stored),
-      config_{settings_.serverUrl, settings_.versionText},
-      hooks_(vex::MetricsSupported(settings_.platform), [this] { return ClientMetrics(); }) {
-    if (!settings_.clock) settings_.clock = SteadyClock();
+      config_{setup_.serverUrl, setup_.versionText},
+      hooks_(vex::MetricsSupported(setup_.platform), [this] { return ClientMetrics(); }) {
+    if (!setup_.clock) setup_.clock = SteadyClock();
 }
 
 GameMetrics::~GameMetrics() {
@@ -39,7 +39,7 @@ HttpClient& GameMetrics::Http() {
 VexClientMetrics* GameMetrics::ClientMetrics() {
     if (!hooks_.MetricsSupported()) return nullptr;
     if (!clientMetrics_) {
-        clientMetrics_ = std::make_unique<VexClientMetrics>(config_, stored_, Http(), settings_.clock);
+        clientMetrics_ = std::make_unique<VexClientMetrics>(config_, stored_, Http(), setup_.clock);
         clientMetrics_->EnsureQueue();
     }
     return clientMetrics_.get();
@@ -49,8 +49,8 @@ void GameMetrics::Start() {
     if (!hooks_.MetricsSupported()) return;
     // A queue an earlier run could not deliver goes out now.
     if (VexClientMetrics* metrics = ClientMetrics()) metrics->Start();
-    if (settings_.platform.android && !analytics_) {
-        analytics_ = std::make_unique<VexAndroidAnalytics>(config_, stored_, Http(), settings_.clock);
+    if (setup_.platform.android && !analytics_) {
+        analytics_ = std::make_unique<VexAndroidAnalytics>(config_, stored_, Http(), setup_.clock);
         analytics_->Start();
     }
 }

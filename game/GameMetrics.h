@@ -19,16 +19,16 @@ class Settings;
 // (a desktop without --metrics) the hooks do nothing and nothing is made.
 class GameMetrics {
 public:
-    struct Settings {
+    struct Config {
         MetricsPlatform platform;
         std::string serverUrl;    // "https://host[:port]" of the game server
         std::string versionText;  // the application's version
         RealClock clock;          // real time for the back-off; the steady clock when empty
     };
     // The running platform with the development switch, the server from GameServerAddress.
-    static Settings ForGame(bool metricsSwitch, const std::string& versionText);
+    static Config ForGame(bool metricsSwitch, const std::string& versionText);
 
-    GameMetrics(Settings settings, vex::Settings& stored);
+    GameMetrics(Config config, Settings& stored);
     ~GameMetrics();
     GameMetrics(const GameMetrics&) = delete;
     GameMetrics& operator=(const GameMetrics&) = delete;
@@ -60,8 +60,8 @@ private:
     VexClientMetrics* ClientMetrics();
     HttpClient& Http();
 
-    Settings settings_;
-    vex::Settings& stored_;
+    Config setup_;
+    Settings& stored_;
     MetricsConfig config_;
     std::unique_ptr<HttpClient> http_;  // first made, last gone: the reporters' requests end before it
     std::unique_ptr<VexClientMetrics> clientMetrics_;

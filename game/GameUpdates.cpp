@@ -6,17 +6,17 @@
 
 namespace vex {
 
-GameUpdates::Settings GameUpdates::ForGame(const std::string& versionText) {
-    Settings s;
+GameUpdates::Config GameUpdates::ForGame(const std::string& versionText) {
+    Config s;
     s.serverUrl = ServiceOrigin(GameServerAddress());
     s.versionText = versionText;
     s.cacheDirectory = UserCacheDirectory();
     return s;
 }
 
-GameUpdates::GameUpdates(Settings settings)
-    : installer_(settings.versionCode),
-      updater_({settings.serverUrl, "", settings.cacheDirectory, settings.versionText}, http_, installer_) {}
+GameUpdates::GameUpdates(Config config)
+    : installer_(config.versionCode),
+      updater_({config.serverUrl, "", config.cacheDirectory, config.versionText}, http_, installer_) {}
 
 GameUpdates::~GameUpdates() = default;
 

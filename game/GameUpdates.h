@@ -22,7 +22,7 @@ inline constexpr int kVexVersionCode = VEX_VERSION_CODE;
 // server's host (GameServerAddress); the package is kept in the user's cache folder.
 class GameUpdates {
 public:
-    struct Settings {
+    struct Config {
         std::string serverUrl;                   // "https://host[:port]"
         std::string versionText;                 // the application's version, for the footer
         std::filesystem::path cacheDirectory;    // "updates" is made inside
@@ -30,9 +30,9 @@ public:
     };
 
     // The game's own: the server from GameServerAddress, the cache from UserCacheDirectory.
-    static Settings ForGame(const std::string& versionText);
+    static Config ForGame(const std::string& versionText);
 
-    explicit GameUpdates(Settings settings);
+    explicit GameUpdates(Config config);
     ~GameUpdates();
     GameUpdates(const GameUpdates&) = delete;
     GameUpdates& operator=(const GameUpdates&) = delete;

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
+#include "game/GameAccount.h"
 #include "game/GameCollection.h"
 #include "game/GameMetrics.h"
 #include "game/GameTraining.h"
@@ -59,11 +60,16 @@ void VexmoraGame::Start() {
     services_.ownCosmetics = [this] { return collection_->OwnCosmetics(); };
     // The stored sound switch decides the listener volume from the first frame on.
     SetSoundOn(settings_->GetInt("VexSound", 1) != 0);
-    network_ = std::make_unique<VexNetwork>();
+    // The account service is on the game server's host; a signed-in player joins with a ticket.
+    VexNetwork::Settings net;
+    account_ = std::make_unique<GameAccount>(net.defaultUrl);
+    network_ = std::make_unique<VexNetwork>(std::move(net), &account_->Tickets());
     network_->Received = [this](const NetMessage& m) { ReceiveNetwork(m); };
     frontEnd_ = std::make_unique<FrontEnd>(static_cast<FrontEndHost&>(*this));
     frontEnd_->Start();
-    StartServices();  // the updater checks for a release while the splash shows
+    account_->changed = [this](const AccountProfile* p) { frontEnd_->AccountChanged(p); };
+    account_->Start();  // the session kept on this device, if any
+    StartServices();    // the updater checks for a release while the splash shows
     started_ = true;
     if (options.practice || options.scenario) {
         StartMatch(options.seed);
@@ -239,6 +245,26 @@ void VexmoraGame::BeginTraining(bool resume) {
     if (training_) training_->BeginTraining(resume);
 }
 
+const AccountView& VexmoraGame::Account() const {
+    return account_ ? static_cast<const AccountView&>(*account_) : noAccount_;
+}
+
+void VexmoraGame::AccountSignIn() {
+    if (account_) account_->SignIn();
+}
+
+void VexmoraGame::AccountSignOut() {
+    if (account_) account_->SignOut();
+}
+
+void VexmoraGame::AccountSaveNick(const std::string& nick) {
+    if (account_) account_->SaveNick(nick);
+}
+
+void VexmoraGame::AccountRefresh() {
+    if (account_) account_->Refresh();
+}
+
 void VexmoraGame::ReturnToMobileMainMenu() {
     LocalMatchEnded(true);  // a local match left for the menu
     LeaveOnline();
@@ -250,6 +276,7 @@ void VexmoraGame::ReturnToMobileMainMenu() {
     resultsShown_ = false;
     if (fogOfWar) fogOfWar->ResetMap();
     if (navigation) navigation->FocusHome({0, 0, 0});
+    AccountRefresh();  // the match just left may have changed the statistics
 }
 
 double VexmoraGame::RealNow() const { return GetScene().Clock().realTime; }
@@ -329,6 +356,7 @@ void VexmoraGame::Update() {
     if (!app || !started_) return;
     retired_.reset();  // its scene objects went at the end of the last frame
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
+    account_->Update();           // the account's answers first: a ticket lets the connection go on
     network_->Update(RealNow());  // hands over what the server sent since the last frame
     collection_->TickCollectionSync();  // the training reward claims itself once it is due
     ServicesFrame();
@@ -344,7 +372,7 @@ void VexmoraGame::Update() {
         training_->BeginTraining(true);
         return;
     }
-    if (menus) {
+    if (menus || frontEnd_->Profile().commanderProfileOpen) {
         if (options.mobileControls) frontEnd_->UpdateMobileNameInput();
         frontEnd_->UpdateFrontEndInput(app->GetInput());
     }
@@ -401,6 +429,7 @@ std::string VexmoraGame::DumpJson() const {
     w.BeginObject();
     intro_.Dump(w, RealNow());
     frontEnd_->Dump(w);
+    if (account_) account_->Dump(w);
     if (session_) session_->Dump(w, RealNow());
     if (training_) training_->Dump(w);  // "training": the lesson, the progress, the narrator
     if (collection_) collection_->Dump(w);  // "collection": what the commander owns and wears

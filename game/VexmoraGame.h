@@ -17,6 +17,7 @@
 namespace vex {
 
 class Camera;
+class GameAccount;
 class GameCollection;
 class GameMetrics;
 class GameSound;
@@ -105,7 +106,12 @@ private:
     // What the front end asks of the game.
     void StartPractice(int bots) override;
     Settings* StoredSettings() override { return settings_.get(); }
-    const AccountView& Account() const override { return noAccount_; }
+    const AccountView& Account() const override;
+    // The account overlay's and the profile's requests, to the account component.
+    void AccountSignIn() override;
+    void AccountSignOut() override;
+    void AccountSaveNick(const std::string& nick) override;
+    void AccountRefresh() override;
     bool SoundOn() const override;
     void SetSoundOn(bool on) override;
     std::string MusicCaption() const override;
@@ -139,6 +145,7 @@ private:
     SessionServices services_;
     std::unique_ptr<Settings> settings_;  // the player's stored settings, shared by every piece
     std::unique_ptr<GameSound> sound_;    // effect cues, mother alarm, music
+    std::unique_ptr<GameAccount> account_;  // before the network client, which asks it for tickets
     std::unique_ptr<VexNetwork> network_;  // the connection to the game server (VEX_SERVER_URL)
     std::unique_ptr<GameTraining> training_;  // before the sessions: a lesson's guide outlives its match
     std::unique_ptr<GameCollection> collection_;  // before the sessions: they ask it what the commander wears
@@ -150,7 +157,7 @@ private:
     std::unique_ptr<MatchSession> retired_;
     KeldaIntro intro_;
     std::unique_ptr<FrontEnd> frontEnd_;
-    AccountView noAccount_;  // no account component yet: ready, signed out
+    AccountView noAccount_;  // before Start: ready, signed out
     bool resultsShown_ = false;
     bool started_ = false;
 };

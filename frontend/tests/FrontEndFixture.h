@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "accountclient/CommanderNameEditor.h"
 #include "accounts/CollectionRecords.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/ScreenKeyboard.h"
@@ -47,22 +48,46 @@ public:
     const std::string& Status() const override { return status; }
     bool NeedsNick() const override { return needsNick; }
     const std::string& ProfileNick() const override { return nick; }
+    // Signed in with this profile (its nick and needsNick are the ones above).
+    std::optional<AccountProfile> profile;
+    const AccountProfile* Profile() const override { return signedIn && profile ? &*profile : nullptr; }
+    // Signs in with a profile of this nick (empty: a new account that still needs one).
+    void SignInAs(const std::string& n, AccountProfile p = {});
 };
 
-// The collection as a test sets it: a guest's (no profile) until the test gives one; every
-// action and studio request is written down.
+// A platform's native nickname editor: it shows when the test lets it and keeps the callback,
+// so the test can answer as the player would.
+class FakeNameEditor : public CommanderNameEditor {
+public:
+    bool works = true;
+    std::vector<int32_t> shown, closed;
+    std::string text;  // what it was opened with
+    std::shared_ptr<CommanderNameCallback> callback;
+
+    bool Show(const std::string& t, int32_t request, std::shared_ptr<CommanderNameCallback> c) override;
+    bool Close(int32_t request) override;
+};
+
+// The collection as the game reads it: the signed-in fake account's (a guest's preview without
+// one); every action and studio request is written down.
 class FakeCollection : public CollectionHost {
 public:
-    std::optional<VexCollectionProfile> profile;
+    explicit FakeCollection(const FakeAccount* account) : account_(account) {}
     bool visible = true;
     bool lessonPending = false;
     GuiTexture picture{1, 512, 384};  // what the studio hands out (invalid: rendering failed)
     std::string result;                // the results' reward line
     std::vector<std::string> calls;
 
-    const VexCollectionProfile* Collection() const override { return profile ? &*profile : nullptr; }
+    const VexCollectionProfile* Collection() const override {
+        const AccountProfile* p = account_->Profile();
+        return p ? &p->collection : nullptr;
+    }
     bool CollectionVisible() const override { return visible; }
-    const VexCosmeticLoadout* OwnCosmetics() const override { return profile ? &profile->equipped : nullptr; }
+    const VexCosmeticLoadout* OwnCosmetics() const override {
+        const VexCollectionProfile* c = Collection();
+        return c ? &c->equipped : nullptr;
+    }
     bool LessonPending() override { return lessonPending; }
     void Buy(const VexCollectionItem& item) override { calls.push_back("buy " + item.id); }
     void Equip(const VexCollectionItem& item) override { calls.push_back("equip " + item.id); }
@@ -77,6 +102,9 @@ public:
     void CloseStudio() override { calls.push_back("closeStudio"); }
     void RefreshCollectionReward() override { calls.push_back("refreshReward"); }
     std::string CollectionResult() override { return result; }
+
+private:
+    const FakeAccount* account_;
 };
 
 // An updater's dialog as the front end sees it: the test sets what shows, presses are noted.
@@ -118,7 +146,7 @@ public:
     std::string clipboard;
     bool connected = false, wanted = false;
     std::string networkError;
-    FakeCollection collection;
+    FakeCollection collection{&account};
 
     // Training: lessons still to do, and whether they come before practice and online play.
     int pendingLessons = 0;
@@ -139,6 +167,16 @@ public:
     bool MobilePlatform() const override { return mobile; }
     std::string Version() const override { return "0.1.0"; }
     ScreenKeyboard* NameKeyboard() override { return &keyboard; }
+    // The account's requests, written down.
+    void AccountSignIn() override { calls.push_back("AccountSignIn"); }
+    void AccountSignOut() override { calls.push_back("AccountSignOut"); }
+    void AccountSaveNick(const std::string& nick) override { calls.push_back("AccountSaveNick " + nick); }
+    void AccountRefresh() override { calls.push_back("AccountRefresh"); }
+    // null: a desktop without a native editor.
+    FakeNameEditor* nameEditor = nullptr;
+    CommanderNameEditor* NativeNameEditor() override { return nameEditor; }
+    std::vector<std::string> warnings;
+    void Warn(const std::string& text) override { warnings.push_back(text); }
     bool MenuConnect(const OnlineJoin& join) override;
     void SendLobby(const NetCommand& command) override;
     void LeaveOnline() override { calls.push_back("LeaveOnline"); }

@@ -61,9 +61,12 @@ protected:
         FrontEndTest::TearDown();
     }
     void SignIn(VexCollectionProfile c = Commander()) {
-        host->account.signedIn = true;
-        host->collection.profile = std::move(c);
+        AccountProfile p;
+        p.collection = std::move(c);
+        host->account.SignInAs("Kelda", std::move(p));
     }
+    // The signed-in commander's collection, to change between passes.
+    VexCollectionProfile& C() { return host->account.profile->collection; }
     Hangar& H() { return front->TheHangar(); }
     FakeCollection& Collection() { return host->collection; }
     // The text of the first element of a kind in the last pass ("" when none).
@@ -84,7 +87,7 @@ protected:
 
 TEST_F(HangarTest, OpensOnTheWornFrameAndEachTabSelectsItsKindsWornItem) {
     SignIn();
-    host->collection.profile->equipped.fleet = "fleet_unknown";  // an id the catalog lacks
+    C().equipped.fleet = "fleet_unknown";  // an id the catalog lacks
     ASSERT_TRUE(Click("hangar"));
     EXPECT_TRUE(H().hangarOpen);
     EXPECT_EQ(H().hangarSelection, "frame_pilot");
@@ -267,7 +270,7 @@ TEST_F(HangarTest, TheFooterSaysWhatMatters) {
         if (c.signedIn) SignIn();
         else {
             host->account.signedIn = false;
-            host->collection.profile.reset();
+            host->account.profile.reset();
         }
         host->account.busy = c.busy;
         host->account.status = c.status;
@@ -295,7 +298,7 @@ TEST_F(HangarTest, ThePathShowsTheLevelAndTheTrainingRewardOnlyWhenDue) {
     Frame();
     EXPECT_FALSE(Shows("trainingReward"));
     Collection().lessonPending = false;
-    host->collection.profile->tutorialClaimed = true;
+    C().tutorialClaimed = true;
     Frame();
     EXPECT_FALSE(Shows("trainingReward"));
 }
@@ -318,7 +321,7 @@ TEST_F(HangarTest, TheWeeklyOperationClaimsCompletedQuestsOnce) {
     }
     ASSERT_TRUE(Click("quest0"));
     EXPECT_EQ(Collection().calls.back(), "quest q_matches");
-    host->collection.profile->week.quests[0].claimed = true;
+    C().week.quests[0].claimed = true;
     Collection().calls.clear();
     ASSERT_TRUE(Click("quest0"));
     EXPECT_EQ(Find("quest0")->text, "ODEBRANO");
@@ -358,7 +361,7 @@ TEST_F(HangarTest, TheHangarClosesWhenTheCollectionGoesExceptForTheCommander) {
 
 TEST_F(HangarTest, TheHomeScreenShowsLevelTitleAndFrame) {
     SignIn();
-    host->collection.profile->equipped.title = "title_captain";
+    C().equipped.title = "title_captain";
     Frame();
     EXPECT_EQ(Find("hangar")->text, "HANGAR DOWÓDCY");
     EXPECT_EQ(TextOf("homeProgress"), "POZIOM 2  ·  70 MEDALI");
@@ -366,12 +369,12 @@ TEST_F(HangarTest, TheHomeScreenShowsLevelTitleAndFrame) {
     EXPECT_NE(FindKind("portrait", 10), nullptr);  // commander 0 in the pilot's frame
     // Signed in without a kept collection: no hangar button, no progress.
     Collection().visible = false;
-    host->collection.profile->enabled = false;
+    C().enabled = false;
     Frame();
     EXPECT_FALSE(Shows("hangar"));
     // A guest previews: the button, no progress.
     host->account.signedIn = false;
-    host->collection.profile.reset();
+    host->account.profile.reset();
     Collection().visible = true;
     Frame();
     EXPECT_TRUE(Shows("hangar"));

@@ -88,7 +88,7 @@ TEST(UpdateDialogShots, TheDialogDownloadsWithItsBarAndOffersInstallThenTheFirst
 
     LiveRun run(VEX_GAME_PROGRAM, "updater", /*touch=*/true);
     run.training = true;  // a fresh installation: the first lesson is due
-    run.environment = {{"SSL_CERT_FILE", certs.CaFile()}};
+    run.env = {{"SSL_CERT_FILE", certs.CaFile()}};
     std::string error;
     ASSERT_TRUE(run.Start("wss://127.0.0.1:" + std::to_string(server.Port()) + "/vex-ws", error)) << error;
 
