@@ -348,8 +348,13 @@ std::optional<TicketHolder> AccountService::RedeemTicket(const std::string& tick
     TicketHolder holder;
     if (store_.TakeTicket(TokenHash(ticket), clock_(), holder.account) != StoreStatus::Ok) return std::nullopt;
     AccountProfile profile;
-    if (store_.LoadProfile(holder.account, 0, profile) != StoreStatus::Ok || profile.nick.empty()) return std::nullopt;
+    std::string collection;
+    if (store_.LoadProfile(holder.account, 0, profile, nullptr, &collection) != StoreStatus::Ok || profile.nick.empty())
+        return std::nullopt;
     holder.nick = profile.nick;
+    // What he wears comes with the ticket: the room has it without asking the database again.
+    CollectionState state;
+    if (rules_.Read(collection, state)) holder.cosmetics = state.equipped;
     return holder;
 }
 

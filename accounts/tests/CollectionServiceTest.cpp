@@ -7,6 +7,7 @@
 #include <latch>
 #include <thread>
 
+#include "accounts/AccountTickets.h"
 #include "accounts/IsoTime.h"
 #include "accounts/tests/AccountServiceTestSupport.h"
 
@@ -403,6 +404,14 @@ TEST_P(CollectionServiceTest, EquippingPutsAnOwnedItemIntoItsKindsSlot) {
     EXPECT_EQ(loadout->portrait, "portrait_2");
     EXPECT_EQ(loadout->frame, "frame_recruit");
     EXPECT_EQ(loadout->fleet, "fleet_standard");
+    // The rooms get it with the commander's match ticket.
+    const AccountResponse ticket = ParseResponse(Post("ticket", Body({}), c.session));
+    ASSERT_EQ(ticket.status, 200);
+    AccountTickets tickets(*service_);
+    const auto holder = tickets.RedeemCommander(ticket.ticket);
+    ASSERT_TRUE(holder && holder->cosmetics);
+    EXPECT_EQ(holder->cosmetics->portrait, "portrait_2");
+    EXPECT_EQ(holder->cosmetics->title, "title_captain");
 }
 
 TEST_P(CollectionServiceTest, AnUnreadableCollectionIsLeftAsItIs) {
@@ -416,6 +425,11 @@ TEST_P(CollectionServiceTest, AnUnreadableCollectionIsLeftAsItIs) {
     EXPECT_EQ(after.collection, before.collection);
     EXPECT_FALSE(Collection(c).enabled);
     EXPECT_FALSE(service_->Loadout(c.account));
+    // He still plays online, wearing nothing of his own.
+    const AccountResponse ticket = ParseResponse(Post("ticket", Body({}), c.session));
+    const auto holder = service_->RedeemTicket(ticket.ticket);
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(holder->cosmetics);
 }
 
 TEST_P(CollectionServiceTest, PurchasesAtOnceSpendTheMedalsOnce) {
