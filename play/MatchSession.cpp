@@ -233,6 +233,7 @@ void MatchSession::Dump(JsonWriter& w, double now) const {
     w.Field("battleFires", planets_->BattleFires());
     w.Field("capturesSeen", captures_);
     w.Field("fighters", int64_t(planets_->FightersUsed()));
+    DumpCosmetics(w);
     DumpScreenPlanets(w);
     // Every planet body and whether the local player sees it (hidden ones too, for checks of
     // what the fog keeps from him).
@@ -268,6 +269,23 @@ void MatchSession::Dump(JsonWriter& w, double now) const {
         w.Field("connected", online_->Connected());
         w.EndObject();
     }
+}
+
+void MatchSession::DumpCosmetics(JsonWriter& w) const {
+    // "cosmetics": the looks each player of the match is drawn with (0: the standard ones).
+    w.Key("cosmetics");
+    w.BeginArray();
+    for (int owner = 1; owner <= kMaxPlayers; ++owner) {
+        const VexCosmeticLoadout* worn = CosmeticsForOwner(owner);
+        if (!worn) continue;
+        w.BeginObject();
+        w.Field("owner", owner);
+        w.Field("frame", FrameStyle(worn));
+        w.Field("fleet", planets_->CosmeticStyle(owner, "fleet"));
+        w.Field("mother", planets_->CosmeticStyle(owner, "mother"));
+        w.EndObject();
+    }
+    w.EndArray();
 }
 
 void MatchSession::DumpScreenPlanets(JsonWriter& w) const {

@@ -88,6 +88,7 @@ private:
     void DrainEvents();
     void WireHud();
     void DumpScreenPlanets(JsonWriter& w) const;
+    void DumpCosmetics(JsonWriter& w) const;
     void DumpLinks(JsonWriter& w) const;
 
     const SessionServices& services_;

@@ -1,8 +1,8 @@
 // A commander's collection through the built game against the real game server with its
 // development sign-in (quests shortened to a goal of 1): the training reward claimed by itself
 // once every lesson is done, a public match with bots to its end and its reward on the results,
-// a weekly quest claimed in the hangar, a frame bought with the medals and worn — in the hangar
-// and on the home screen's portrait. The results and the hangar are photographed and checked
+// a weekly quest claimed in the hangar, a frame bought with the medals and worn — in the hangar,
+// on the home screen's portrait, in the next room's row and in the next match. The results and the hangar are photographed and checked
 // where the dump says their pieces are.
 #include <gtest/gtest.h>
 #include <simdjson.h>
@@ -136,7 +136,7 @@ protected:
     }
 };
 
-TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAndAFrameBoughtAndWorn) {
+TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAndAFrameWornFromTheHangarToTheNextMatch) {
     SignIn();
     if (HasFatalFailure()) return;
     // Every lesson is done on this device: the reward claims itself, once.
@@ -205,6 +205,37 @@ TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAndAFrameBoughtAndWorn) 
     EXPECT_EQ(Int(header[0]["value"]), 10) << "commander 0 in frame style 1";
     const Color homeBand = FrameBand(home, header[0]);
     EXPECT_TRUE(Cyanish(homeBand)) << homeBand.r << " " << homeBand.g << " " << homeBand.b;
+
+    // The next room lists him in his frame with his title, and the match draws him in it.
+    ASSERT_TRUE(player.Press("battle"));
+    ASSERT_TRUE(player.LookUntil([](element a) { return !Str(a["frontEnd"]["lobby"]["roomCode"]).empty(); },
+                                 "the next room", 30));
+    app = player.Look();
+    const int64_t me = Int(app["frontEnd"]["lobby"]["localPlayer"]);
+    const auto rows = OfKind(app, "row"), frames = OfKind(app, "rowPortrait");
+    ASSERT_EQ(rows.size(), frames.size());
+    bool listed = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (Int(rows[i]["value"]) != me) continue;
+        listed = true;
+        EXPECT_EQ(Int(frames[i]["value"]), 1) << "his row's portrait in the pilot's frame";
+    }
+    EXPECT_TRUE(listed) << "the local player's row";
+    bool titled = false;
+    for (element t : OfKind(app, "rowTitle")) titled |= Int(t["value"]) == me && Str(t["text"]) == "Kadet";
+    EXPECT_TRUE(titled) << "his title under his name";
+    ASSERT_TRUE(player.Press("ready"));
+    auto inMatch = [](element a) { return Has(a["online"]) && Flag(a["online"]["onlineMatch"]) && Has(a["cosmetics"]); };
+    ASSERT_TRUE(player.LookUntil(inMatch, "the next match", 60)) << player.OutputTail();
+    app = player.Look();
+    bool drawn = false;
+    for (element c : app["cosmetics"].get_array()) {
+        if (Int(c["owner"]) != Int(app["online"]["localPlayer"])) continue;
+        drawn = true;
+        EXPECT_EQ(Int(c["frame"]), 1);
+        EXPECT_EQ(Int(c["fleet"]), 0) << "the standard fleet he still wears";
+    }
+    EXPECT_TRUE(drawn) << "the match knows what he wears";
     EXPECT_EQ(player.Quit(), 0) << player.OutputTail();
 }
 
