@@ -227,7 +227,7 @@ TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAndAFrameWornFromTheHang
     ASSERT_TRUE(player.Press("ready"));
     auto inMatch = [](element a) { return Has(a["online"]) && Flag(a["online"]["onlineMatch"]) && Has(a["cosmetics"]); };
     ASSERT_TRUE(player.LookUntil(inMatch, "the next match", 60)) << player.OutputTail();
-    app = player.Look();
+    app = player.LookAndShoot(player.Path("match.png"));
     bool drawn = false;
     for (element c : app["cosmetics"].get_array()) {
         if (Int(c["owner"]) != Int(app["online"]["localPlayer"])) continue;
