@@ -8,7 +8,10 @@
 #include <thread>
 
 #include "accounts/AccountTickets.h"
+#include "accounts/AccountSchema.h"
 #include "accounts/IsoTime.h"
+#include "accounts/SqlAccountStore.h"
+#include "accounts/SqliteConnection.h"
 #include "accounts/tests/AccountServiceTestSupport.h"
 
 namespace vex::test {
@@ -455,6 +458,54 @@ TEST_P(CollectionServiceTest, PurchasesAtOnceSpendTheMedalsOnce) {
         EXPECT_EQ(bought.load(), 1) << round;
         EXPECT_EQ(Collection(c).medals, medals - 60) << round;
     }
+}
+
+// A database from before the collection: the new step adds it, every account keeps what it had
+// and gets the collection of a new commander.
+TEST(CollectionSchemaTest, AccountsFromBeforeTheCollectionGetTheStartingOne) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/older.sqlite3";
+    auto opener = [path](std::string& why) -> std::unique_ptr<SqlConnection> { return SqliteConnection::Open(path, why); };
+    std::string error;
+    std::string account;
+    {
+        const std::vector<SchemaMigration> before(AccountMigrations().begin(), AccountMigrations().begin() + 1);
+        auto older = SqlAccountStore::Open(opener, 1, nullptr, error, before);
+        ASSERT_TRUE(older) << error;
+        ASSERT_EQ(older->AccountForSubject("google:old", 1, account), StoreStatus::Ok);
+        ASSERT_EQ(older->SetNick(account, "Weteran"), StoreStatus::Ok);
+    }
+    auto store = SqlAccountStore::Open(opener, 1, nullptr, error);
+    ASSERT_TRUE(store) << error;
+    TestClock clock;
+    AccountService service(*store, nullptr, -1, {}, clock.Fn(), nullptr);
+    const auto loadout = service.Loadout(account);
+    ASSERT_TRUE(loadout);
+    EXPECT_EQ(loadout->frame, "frame_recruit");
+    AccountProfile profile;
+    std::string collection = "unread";
+    ASSERT_EQ(store->LoadProfile(account, 50, profile, nullptr, &collection), StoreStatus::Ok);
+    EXPECT_EQ(profile.nick, "Weteran");
+    EXPECT_EQ(collection, "");  // nothing written until the first change
+    MatchRecord m;
+    m.id = "first";
+    m.endedMs = clock.Now();
+    m.mode = "ffa";
+    m.publicRoom = true;
+    RecordedSeat me;
+    me.name = "Weteran";
+    me.account = account;
+    me.result = "win";
+    me.seconds = 90;
+    RecordedSeat other;
+    other.name = "Obcy";
+    m.seats = {me, other};
+    EXPECT_EQ(service.RecordMatch(m).recorded, 1);
+    CollectionState state;
+    ASSERT_EQ(store->LoadProfile(account, 50, profile, nullptr, &collection), StoreStatus::Ok);
+    ASSERT_TRUE(FromJson(collection, state));
+    EXPECT_EQ(state.xp, 65);
+    EXPECT_TRUE(Has(state.owned, "portrait_3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, CollectionServiceTest, testing::Values(Backend::Sqlite, Backend::Postgres),
