@@ -47,11 +47,11 @@ std::string& Hangar::Scratch(size_t slot) {
     return s;
 }
 
-std::vector<const VexCollectionItem*> Hangar::ItemsOf(const char* kind) const {
-    std::vector<const VexCollectionItem*> out;
+const std::vector<const VexCollectionItem*>& Hangar::ItemsOf(const char* kind) {
+    items_.clear();
     for (const VexCollectionItem& item : VexCollection::Items())
-        if (item.kind == kind) out.push_back(&item);
-    return out;
+        if (item.kind == kind) items_.push_back(&item);
+    return items_;
 }
 
 // ---- open, close, tabs ---------------------------------------------------------------------------

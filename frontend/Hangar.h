@@ -56,20 +56,22 @@ private:
     const VexCosmeticLoadout* Own() const;
     bool SignedIn() const;
     bool Busy() const;
-    // The catalog's items of a kind, in catalog order.
-    std::vector<const VexCollectionItem*> ItemsOf(const char* kind) const;
+    // The catalog's items of a kind, in catalog order (into a list kept from pass to pass).
+    const std::vector<const VexCollectionItem*>& ItemsOf(const char* kind);
     void DrawDetail(float l, const VexCollectionItem& item, const char* kind);
     void DrawItemRow(const Rect& r, const VexCollectionItem& item, bool selected, size_t slot);
     void DrawPortraitOf(const Rect& r, const VexCollectionItem& item);
     void DrawPicture(const Rect& r, const char* kind, int style);
     void DrawFooter(float w);
-    std::string ActionCaption(const VexCollectionItem& item) const;
+    // The action button's caption, written into `out`.
+    void ActionCaption(std::string& out, const VexCollectionItem& item) const;
     bool ActionEnabled(const VexCollectionItem& item) const;
     void Act(const VexCollectionItem& item);
     std::string& Scratch(size_t slot);
 
     FrontEnd& front_;
     std::string scratch_[6];
+    std::vector<const VexCollectionItem*> items_;
 };
 
 }  // namespace vex

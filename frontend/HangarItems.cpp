@@ -26,7 +26,7 @@ constexpr int kPerPage = 3;
 
 void Hangar::DrawHangarItems(float w) {
     const char* kind = H::Kinds[size_t(std::clamp(hangarTab, 0, 3))];
-    const std::vector<const VexCollectionItem*> items = ItemsOf(kind);
+    const std::vector<const VexCollectionItem*>& items = ItemsOf(kind);
     const float l = (w - 76) * 0.46f;
     if (items.empty()) {
         // A catalog without this kind (or none at all): say so instead of an empty card.
@@ -70,15 +70,17 @@ void Hangar::DrawDetail(float l, const VexCollectionItem& item, const char* kind
         DrawPicture({40, 157, l - 24, 215}, kind, item.style);
     } else {
         DrawPortraitOf({l / 2 - 40, 169, 136, 174}, item);
-        if (k == "title")
-            front_.NoteFit("text", {40, 350, l - 24, 25}, UpperCase(item.name), 17, VexMenuUi::Gold, true,
-                           TextAnchor::MiddleCenter);
     }
-    front_.NoteFit("hangarName", {46, 376, l - 36, 28}, UpperCase(item.name), 19, VexMenuUi::Gold, true);
+    std::string& name = Scratch(3);
+    AppendUpperCase(name, item.name);
+    if (k == "title")
+        front_.NoteFit("text", {40, 350, l - 24, 25}, name, 17, VexMenuUi::Gold, true, TextAnchor::MiddleCenter);
+    front_.NoteFit("hangarName", {46, 376, l - 36, 28}, name, 19, VexMenuUi::Gold, true);
     front_.NoteText("text", {46, 409, l - 36, 41}, item.description, 12, VexMenuUi::Muted, false, TextAnchor::UpperLeft,
                     true);
-    if (front_.NoteButton("hangarAction", {44, 452, l - 32, 36}, ActionCaption(item), true, ActionEnabled(item), 12))
-        Act(item);
+    std::string& caption = Scratch(4);
+    ActionCaption(caption, item);
+    if (front_.NoteButton("hangarAction", {44, 452, l - 32, 36}, caption, true, ActionEnabled(item), 12)) Act(item);
 }
 
 void Hangar::DrawItemRow(const Rect& r, const VexCollectionItem& item, bool selected, size_t slot) {
@@ -90,7 +92,9 @@ void Hangar::DrawItemRow(const Rect& r, const VexCollectionItem& item, bool sele
     DrawCollectionThumb({r.x + 12, r.y + 13, 52, 64}, item);
     front_.NoteFit("hangarRowName", {r.x + 79, r.y + 9, r.width - 94, 28}, item.name, 15,
                    selected ? VexMenuUi::Cyan : VexMenuUi::Ink, true);
-    const std::string state = owned ? std::string(worn ? H::Equipped : H::Owned) : VexCollection::Requirement(item, c);
+    std::string& state = Scratch(5);
+    if (owned) state += worn ? H::Equipped : H::Owned;
+    else VexCollection::AppendRequirement(state, item, c);
     front_.NoteFit("hangarRowState", {r.x + 79, r.y + 38, r.width - 94, 22}, state, 11,
                    owned ? VexMenuUi::Green : VexMenuUi::Muted);
     front_.NoteText("hangarRowHint", {r.x + 79, r.y + 62, r.width - 94, 23}, selected ? H::Previewing : H::TapToSee, 10,
@@ -127,11 +131,17 @@ void Hangar::DrawPicture(const Rect& r, const char* kind, int style) {
     front_.elements_.Note("picture", "", r, kind, picture.Valid(), style);
 }
 
-std::string Hangar::ActionCaption(const VexCollectionItem& item) const {
+void Hangar::ActionCaption(std::string& out, const VexCollectionItem& item) const {
     const VexCollectionProfile* c = Collection();
-    if (c && Owns(*c, item.id)) return VexCollection::Equipped(Own(), item.kind) == item.id ? H::Equipped : H::Equip;
-    if (item.cost >= 1) return std::string(H::UnlockPrefix) + std::to_string(item.cost) + H::MedalsSuffix;
-    return VexCollection::Requirement(item, c);
+    if (c && Owns(*c, item.id)) {
+        out += VexCollection::Equipped(Own(), item.kind) == item.id ? H::Equipped : H::Equip;
+    } else if (item.cost >= 1) {
+        out += H::UnlockPrefix;
+        out += std::to_string(item.cost);
+        out += H::MedalsSuffix;
+    } else {
+        VexCollection::AppendRequirement(out, item, c);
+    }
 }
 
 bool Hangar::ActionEnabled(const VexCollectionItem& item) const {

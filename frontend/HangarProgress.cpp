@@ -25,10 +25,11 @@ constexpr size_t kQuestRows = 3;  // what the tab has room for above its note
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // Shown to a guest (and where the service sent no week): what a week asks for.
-std::vector<VexCollectionQuest> ExampleQuests() {
-    return {{"matches", "Rozegraj 3 bitwy", 0, 3, 25, false},
-            {"modes", "Wypróbuj 2 tryby", 0, 2, 25, false},
-            {"captures", "Zdobądź 12 planet", 0, 12, 30, false}};
+const std::vector<VexCollectionQuest>& ExampleQuests() {
+    static const std::vector<VexCollectionQuest> examples = {{"matches", "Rozegraj 3 bitwy", 0, 3, 25, false},
+                                                             {"modes", "Wypróbuj 2 tryby", 0, 2, 25, false},
+                                                             {"captures", "Zdobądź 12 planet", 0, 12, 30, false}};
+    return examples;
 }
 
 }  // namespace
@@ -54,7 +55,9 @@ void Hangar::DrawCollectionPath(float w) {
     if (share > 0) VexMenuUi::Fill(gui, {46, 225, (w - 92) * share, 5}, VexMenuUi::Cyan);
     front_.elements_.Note("pathBar", "", {46, 225, w - 92, 5}, {}, true, int(share * 1000 + 0.5f));
 
-    std::vector<const VexCollectionItem*> items;
+    // The items a level brings, in catalog order (in the list kept from pass to pass).
+    std::vector<const VexCollectionItem*>& items = items_;
+    items.clear();
     for (const VexCollectionItem& item : VexCollection::Items())
         if (item.level > 1) items.push_back(&item);
     const int n = int(items.size());
@@ -100,9 +103,7 @@ void Hangar::DrawCollectionQuests(float w) {
     }
     front_.NoteText("weekTitle", {28, 146, w - 56, 27}, title, 18, VexMenuUi::Gold, true);
 
-    const std::vector<VexCollectionQuest> examples = c && !c->week.quests.empty() ? std::vector<VexCollectionQuest>{}
-                                                                                   : ExampleQuests();
-    const std::vector<VexCollectionQuest>& quests = examples.empty() ? c->week.quests : examples;
+    const std::vector<VexCollectionQuest>& quests = c && !c->week.quests.empty() ? c->week.quests : ExampleQuests();
     const size_t rows = std::min(quests.size(), kQuestRows);
     for (size_t k = 0; k < rows; ++k) {
         const VexCollectionQuest& q = quests[k];

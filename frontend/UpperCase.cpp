@@ -25,9 +25,12 @@ uint32_t Upper(uint32_t c) {
 
 std::string UpperCase(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) AppendUtf8(out, Upper(DecodeUtf8(text, i)));
+    AppendUpperCase(out, text);
     return out;
+}
+
+void AppendUpperCase(std::string& out, std::string_view text) {
+    for (size_t i = 0; i < text.size();) AppendUtf8(out, Upper(DecodeUtf8(text, i)));
 }
 
 }  // namespace vex
