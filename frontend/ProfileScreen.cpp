@@ -62,7 +62,7 @@ void FrontEnd::AccountChanged(const AccountProfile* p) {
     if (!p) {
         // Signed out: what belonged to the account closes.
         profile_.Close();
-        commanderChoice = false;
+        hangar_.CloseHangar();
         return;
     }
     if (!p->nick.empty()) {
