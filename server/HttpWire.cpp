@@ -58,17 +58,27 @@ void SetHead(http::response<Body>& res, const HttpReply& reply, bool keepAlive) 
 
 }  // namespace
 
-http::response<http::string_body> ToBeastReply(HttpReply&& reply, unsigned version, bool keepAlive, bool head) {
-    http::response<http::string_body> res(static_cast<http::status>(reply.status), version);
+std::string ReplyWire(const HttpReply& reply, unsigned version, bool keepAlive, bool head) {
+    http::response<http::empty_body> res(static_cast<http::status>(reply.status), version);
     SetHead(res, reply, keepAlive);
-    res.body() = std::move(reply.body);
-    res.prepare_payload();
-    if (head) {
-        const auto length = res.body().size();
-        res.body().clear();
-        res.content_length(length);
-    }
-    return res;
+    const auto kind = http::to_status_class(res.result());
+    const bool bodiless = kind == http::status_class::informational || res.result() == http::status::no_content ||
+                          res.result() == http::status::not_modified;
+    if (!bodiless) res.content_length(reply.body.size());
+    std::string wire;
+    constexpr size_t kHeadGuess = 256;
+    const bool withBody = !head && !bodiless;
+    wire.reserve(kHeadGuess + (withBody ? reply.body.size() : 0));
+    http::response_serializer<http::empty_body> writer(res);
+    boost::beast::error_code ec;
+    while (!writer.is_done() && !ec)
+        writer.next(ec, [&](boost::beast::error_code&, const auto& buffers) {
+            for (const auto& b : boost::beast::buffers_range_ref(buffers))
+                wire.append(static_cast<const char*>(b.data()), b.size());
+            writer.consume(boost::beast::buffer_bytes(buffers));
+        });
+    if (withBody) wire.append(reply.body);
+    return wire;
 }
 
 http::response<http::empty_body> FileReplyHead(const HttpReply& reply, uint64_t length, unsigned version,

@@ -1,6 +1,6 @@
 #pragma once
 // HTTP records between Beast and the services: the transport reads Beast's messages and hands
-// services plain HttpRequests, and writes their HttpReplies back as Beast responses.
+// services plain HttpRequests, and writes their HttpReplies back in HTTP's own form.
 #include <cstdint>
 #include <string>
 
@@ -15,10 +15,11 @@ namespace vex {
 ServiceRequest ToServiceRequest(const boost::beast::http::request<boost::beast::http::string_body>& req,
                              const PeerFacts& peer);
 
-// A reply with its body in memory, taken over (a profile is tens of kilobytes: not copied). A
-// reply to HEAD keeps its Content-Length and drops the body.
-boost::beast::http::response<boost::beast::http::string_body> ToBeastReply(HttpReply&& reply, unsigned version,
-                                                                            bool keepAlive, bool head);
+// A reply as it goes on the wire, head and body in one piece: over TLS, a head written apart
+// from its body would cost a record and a send of its own. The head is Beast's. A reply to
+// HEAD keeps its Content-Length and drops the body; the statuses that carry no body (1xx, 204,
+// 304) get neither a body nor a length.
+std::string ReplyWire(const HttpReply& reply, unsigned version, bool keepAlive, bool head);
 
 // The head of a reply whose body (length bytes) the transport streams from a file.
 boost::beast::http::response<boost::beast::http::empty_body> FileReplyHead(const HttpReply& reply, uint64_t length,

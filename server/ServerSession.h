@@ -3,6 +3,9 @@
 // configured, HTTP requests read within small limits (served by a route's service, or refused),
 // and the upgrade at "/vex-ws" to the match connection. Included by the server's transport only.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +53,8 @@ inline constexpr size_t kReadLimit = NetProtocol::MaxCommandChars * 4;
 inline constexpr size_t kMaxQueued = 256;
 // Streamed files go out in pieces of this size: a 150 MiB package never sits in memory.
 inline constexpr size_t kFileChunk = 64 * 1024;
+// The most a TLS record carries.
+inline constexpr size_t kTlsRecord = 16 * 1024;
 // Room in the read buffer beyond the header limit, so the parser (not the buffer) reports a
 // head that is too long.
 inline constexpr size_t kHeadSlack = 1024;
@@ -280,12 +285,23 @@ private:
     void Answer(HttpReply reply) {
         const bool keep = keepAlive_ && !host_.Draining();
         if (!reply.filePath.empty()) return StreamFile(reply, keep);
-        auto res = std::make_shared<http::response<http::string_body>>(ToBeastReply(std::move(reply), version_, keep, head_));
+        reply_ = ReplyWire(reply, version_, keep, head_);
+        // TLS sends a reply larger than a record (a profile with its history) a record at a
+        // time; held back until the last, it leaves in full segments and wakes the client once.
+        const bool cork = kTls && reply_.size() > kTlsRecord;
+        if (cork) Cork(true);
         Lowest().expires_after(Seconds(settings_.httpDeadline));
-        http::async_write(ws_.next_layer(), *res, [self = Self(), res](beast::error_code ec, size_t) {
+        net::async_write(ws_.next_layer(), net::buffer(reply_), [self = Self(), keep, cork](beast::error_code ec, size_t) {
+            if (cork) self->Cork(false);
+            self->reply_ = std::string();  // an idle connection keeps no reply's memory
             if (ec) return self->Shut();
-            self->AfterReply(res->keep_alive());
+            self->AfterReply(keep);
         });
+    }
+
+    void Cork(bool on) {
+        const int value = on ? 1 : 0;
+        ::setsockopt(Lowest().socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
     }
 
     void AfterReply(bool keepAlive) {
@@ -479,6 +495,7 @@ private:
     const HttpRoute* route_ = nullptr;
     unsigned version_ = 11;
     bool keepAlive_ = false, head_ = false;
+    std::string reply_;  // the reply being written
     std::unique_ptr<FileStream> stream_;
     std::unique_ptr<std::array<char, 4096>> discard_;  // what lingering reads into
     size_t lingerLeft_ = 0;

@@ -17,6 +17,12 @@
 #include <string>
 #include <thread>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
 #include "accounts/AccountRecords.h"
 #include "accounts/Base64Url.h"
 #include "accounts/PostgresConnection.h"
@@ -30,6 +36,7 @@
 #include "metrics/MetricsRecord.h"
 #include "server/ServerServices.h"
 #include "server/WebSocketServer.h"
+#include "server/tests/LoopbackServer.h"
 #include "server/tests/RawClient.h"
 #include "server/tests/ServerFixture.h"
 #include "server/tests/TestClient.h"
@@ -405,6 +412,81 @@ INSTANTIATE_TEST_SUITE_P(Stores, ServicesTest, testing::Values(Store::Sqlite, St
                          [](const testing::TestParamInfo<Store>& info) {
                              return info.param == Store::Sqlite ? "SQLite" : "PostgreSQL";
                          });
+
+// ---- Replies over TLS ------------------------------------------------------------------------
+
+// A reply larger than a TLS record (a profile with its history) goes out in one piece with its
+// head and is held back until its last record: it must still come whole, with its length, and
+// the kept-alive connection must carry the next replies, a small one and a HEAD.
+TEST(ServicesTlsRepliesTest, AReplyOfManyRecordsComesWholeAndTheConnectionGoesOn) {
+    namespace beast = boost::beast;
+    namespace http = beast::http;
+    namespace net = boost::asio;
+    namespace ssl = net::ssl;
+    test::TestCertificates certs;
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    std::string large(100 * 1024 + 5, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + (i * 31 + i / 977) % 26);
+    ServerSettings settings = test::Loopback();
+    settings.tlsCert = certs.LocalCert();
+    settings.tlsKey = certs.LocalKey();
+    test::LoopbackServer server(settings, {{"/large/", [&large](const ServiceRequest&) {
+                                               HttpReply reply;
+                                               reply.body = large;
+                                               reply.headers = {{"Cache-Control", "no-store"}};
+                                               return reply;
+                                           }},
+                                          {"/small/", [](const ServiceRequest&) {
+                                               HttpReply reply;
+                                               reply.body = "{}";
+                                               return reply;
+                                           }}});
+
+    net::io_context ioc;
+    ssl::context tls{ssl::context::tls_client};
+    tls.load_verify_file(certs.CaFile());
+    tls.set_verify_mode(ssl::verify_peer);
+    beast::ssl_stream<beast::tcp_stream> stream(ioc, tls);
+    SSL_set_tlsext_host_name(stream.native_handle(), "localhost");
+    stream.set_verify_callback(ssl::host_name_verification("localhost"));
+    beast::error_code ec;
+    beast::get_lowest_layer(stream).connect(
+        net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), server.Port()), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    stream.handshake(ssl::stream_base::client, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    beast::flat_buffer buffer;
+    auto ask = [&](http::verb verb, const char* target) {
+        http::request<http::empty_body> request{verb, target, 11};
+        request.set(http::field::host, "localhost");
+        request.keep_alive(true);
+        http::response_parser<http::string_body> parser;
+        parser.skip(verb == http::verb::head);
+        parser.body_limit(1 << 20);
+        http::write(stream, request, ec);
+        if (!ec) http::read(stream, buffer, parser, ec);
+        EXPECT_FALSE(ec) << target << ": " << ec.message();
+        return parser.release();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        const auto whole = ask(http::verb::get, "/large/profile");
+        EXPECT_EQ(whole.result_int(), 200);
+        EXPECT_EQ(whole[http::field::content_length], std::to_string(large.size()));
+        EXPECT_EQ(whole[http::field::cache_control], "no-store");
+        EXPECT_TRUE(whole.keep_alive());
+        EXPECT_TRUE(whole.body() == large) << "the body differs (" << whole.body().size() << " bytes)";
+
+        const auto small = ask(http::verb::get, "/small/ok");
+        EXPECT_EQ(small.result_int(), 200);
+        EXPECT_EQ(small.body(), "{}");
+
+        const auto head = ask(http::verb::head, "/large/profile");
+        EXPECT_EQ(head.result_int(), 200);
+        EXPECT_EQ(head[http::field::content_length], std::to_string(large.size()));
+        EXPECT_TRUE(head.body().empty());
+    }
+}
 
 // ---- Updates over TLS ----------------------------------------------------------------------
 
