@@ -227,6 +227,8 @@ private:
     // The profile page's header (portrait, nick, title, refresh, back) and its tabs.
     void DrawProfileHeader(float w, const AccountProfile& p);
     void DrawProfileTabs(float w, const AccountProfile& p);
+    // What the signed-in commander wears, from the collection (null for a guest).
+    const VexCosmeticLoadout* WornCosmetics() const;
     // The style of the signed-in commander's equipped portrait frame (0 for a guest).
     int EquippedFrameStyle() const;
     // The display name of the signed-in commander's equipped title ("Kadet" when unknown).

@@ -283,6 +283,18 @@ void MatchSession::DumpCosmetics(JsonWriter& w) const {
         w.Field("frame", FrameStyle(worn));
         w.Field("fleet", planets_->CosmeticStyle(owner, "fleet"));
         w.Field("mother", planets_->CosmeticStyle(owner, "mother"));
+        // What his fighters are really drawn in this frame: the skin's share and hull colour.
+        w.Field("fighters", planets_->FightersDrawnIn(owner));
+        if (const Material* m = planets_->ShownFighterMaterial(owner)) {
+            w.Field("skinAmount", m->GetFloat("_SkinAmount"));
+            const Color hull = m->GetColor("_HullColor");
+            w.Key("hullColor");
+            w.BeginArray();
+            w.Value(hull.r);
+            w.Value(hull.g);
+            w.Value(hull.b);
+            w.EndArray();
+        }
         w.EndObject();
     }
     w.EndArray();

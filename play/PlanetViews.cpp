@@ -86,6 +86,17 @@ MaterialPtr PlanetViews::FighterMaterial(int owner) {
     return m;
 }
 
+const Material* PlanetViews::ShownFighterMaterial(int owner) const {
+    return fighterMaterials_[std::clamp(owner, 0, kMaxPlayers)].get();
+}
+
+int PlanetViews::FightersDrawnIn(int owner) const {
+    const MaterialPtr& m = fighterMaterials_[std::clamp(owner, 0, kMaxPlayers)];
+    int drawn = 0;
+    for (size_t i = 0; m && i < fightersUsed_; ++i) drawn += fighterRenderers_[i]->material == m;
+    return drawn;
+}
+
 int PlanetViews::CosmeticStyle(int owner, const char* kind) const {
     const VexCosmeticLoadout* worn = cosmeticsOf ? cosmeticsOf(owner) : nullptr;
     return worn ? VexCollection::Style(VexCollection::Equipped(worn, kind)) : 0;

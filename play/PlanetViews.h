@@ -48,6 +48,10 @@ public:
     // material registered for engine trails; callers swap in the planet or fighter mesh.
     Node* MakeBody(const std::string& name, PrimitiveShape shape, const glm::vec3& position, float size, int owner);
     MaterialPtr FighterMaterial(int owner);
+    // The owner's fighter material as this frame's fighters wear it (null before his first
+    // fighter), and how many of this frame's fighters are drawn in it.
+    const Material* ShownFighterMaterial(int owner) const;
+    int FightersDrawnIn(int owner) const;
     // Who wears what (a player's fleet skin, his mother's look); unset or null: the standard looks.
     std::function<const VexCosmeticLoadout*(int owner)> cosmeticsOf;
     // The cosmetic style of a player's fleet or mother ("fleet", "mother"), 0 without one.

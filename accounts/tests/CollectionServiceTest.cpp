@@ -182,8 +182,9 @@ TEST_P(CollectionServiceTest, EveryHundredAndTwentyPdIsALevelWithItsMedalsAndIte
     ASSERT_TRUE(p.lastReward);
     EXPECT_EQ(p.lastReward->medals, 30);
     EXPECT_EQ(p.lastReward->reason, "Zwycięstwo w bitwie publicznej · awans na poziom 2");
-    EXPECT_EQ(p.lastUnlocks, std::vector<std::string>{"title_captain"});
+    EXPECT_EQ(p.lastUnlocks, (std::vector<std::string>{"fleet_steel", "title_captain"}));
     EXPECT_TRUE(Has(p.owned, "title_captain"));
+    EXPECT_TRUE(Has(p.owned, "fleet_steel"));
 
     Play(c, "l3", {"loss"});  // 170: no level, and the unlocks of the last reward are none
     p = Collection(c);
@@ -326,7 +327,7 @@ TEST_P(CollectionServiceTest, TheTrainingRewardIsClaimedOnce) {
     EXPECT_EQ(p.lastReward->id, "training");
     EXPECT_EQ(p.lastReward->xp, 120);
     EXPECT_EQ(p.lastReward->medals, 40);
-    EXPECT_EQ(p.lastUnlocks, std::vector<std::string>{"title_captain"});
+    EXPECT_EQ(p.lastUnlocks, (std::vector<std::string>{"fleet_steel", "title_captain"}));
 
     const StoreSnapshot before = Snapshot(*store_, c.account);
     r = Act(c, "training");
@@ -350,6 +351,7 @@ TEST_P(CollectionServiceTest, BuyingChecksTheRequirementAndTheMedals) {
         {"owned already", "frame_recruit", 409},
         {"a portrait everyone owns", "portrait_2", 409},
         {"owned by the level", "title_captain", 409},
+        {"a fleet owned by the level", "fleet_steel", 409},
         {"no such item", "frame_gold", 404},
         {"no id", "", 404},
     };
@@ -379,7 +381,7 @@ TEST_P(CollectionServiceTest, EquippingPutsAnOwnedItemIntoItsKindsSlot) {
     const Commander c = Fresh();
     ASSERT_EQ(Act(c, "training").status, 200);
     const StoreSnapshot before = Snapshot(*store_, c.account);
-    for (const char* id : {"frame_pilot", "fleet_steel", "mother_citadel", "frame_gold", ""}) {
+    for (const char* id : {"frame_pilot", "fleet_ember", "mother_citadel", "frame_gold", ""}) {
         const AccountResponse r = Act(c, "equip", id);
         EXPECT_NE(r.status, 200) << id;
         EXPECT_EQ(r.error, kRefused) << id;
@@ -392,6 +394,7 @@ TEST_P(CollectionServiceTest, EquippingPutsAnOwnedItemIntoItsKindsSlot) {
     };
     const Case cases[] = {
         {"title_captain", [](const VexCosmeticLoadout& l) { return l.title; }},
+        {"fleet_steel", [](const VexCosmeticLoadout& l) { return l.fleet; }},  // the training's level 2
         {"portrait_2", [](const VexCosmeticLoadout& l) { return l.portrait; }},
         {"portrait_2", [](const VexCosmeticLoadout& l) { return l.portrait; }},  // worn already: fine
         {"frame_recruit", [](const VexCosmeticLoadout& l) { return l.frame; }},
@@ -406,7 +409,7 @@ TEST_P(CollectionServiceTest, EquippingPutsAnOwnedItemIntoItsKindsSlot) {
     EXPECT_EQ(loadout->title, "title_captain");
     EXPECT_EQ(loadout->portrait, "portrait_2");
     EXPECT_EQ(loadout->frame, "frame_recruit");
-    EXPECT_EQ(loadout->fleet, "fleet_standard");
+    EXPECT_EQ(loadout->fleet, "fleet_steel");
     // The rooms get it with the commander's match ticket.
     const AccountResponse ticket = ParseResponse(Post("ticket", Body({}), c.session));
     ASSERT_EQ(ticket.status, 200);

@@ -1,12 +1,15 @@
 // A commander's collection through the built game against the real game server with its
 // development sign-in (quests shortened to a goal of 1): the training reward claimed by itself
 // once every lesson is done, a public match with bots to its end and its reward on the results,
-// a weekly quest claimed in the hangar, a frame bought with the medals and worn — in the hangar,
-// on the home screen's portrait, in the next room's row and in the next match. The results and the hangar are photographed and checked
-// where the dump says their pieces are.
+// a weekly quest claimed in the hangar, a frame bought with the medals and worn and the fleet skin
+// of the training's level worn — in the hangar, on the home screen's portrait, in the next room's
+// row and in the next match, whose fighters fly in the skin and whose HUD lists him in the frame.
+// The results, the hangar, the home screen and the match are photographed and checked where the
+// dump says their pieces are.
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/render/Image.h"
@@ -57,15 +60,20 @@ std::string TrainedSettings() {
     return "{\"version\":1,\"ints\":{" + ints + "},\"floats\":{},\"texts\":{}}";
 }
 
-// The colour of a framed portrait's band, in the middle of its left side.
-Color FrameBand(const std::string& png, element portrait) {
+// The colour of a framed portrait's band, in the middle of its left side (the frame is drawn
+// over the rectangle grown by 4 units; the band lies 85..93 of 96 out from the middle).
+Color FrameBand(const std::string& png, element portrait, double pixelsPerUnit = 720.0 / 540, double radius = 1.5) {
     Image shot;
     std::string error;
     EXPECT_TRUE(LoadImageFile(png, shot, &error)) << error;
-    const double grow = 4 * 720.0 / 540, left = double(portrait["x"]) - grow;
+    const double grow = 4 * pixelsPerUnit, left = double(portrait["x"]) - grow;
     const double width = double(portrait["width"]) + 2 * grow;
     return test::MeanColor(shot, left + width * (95.5 - 89) / 192,
-                           double(portrait["y"]) + double(portrait["height"]) / 2, 1.5);
+                           double(portrait["y"]) + double(portrait["height"]) / 2, radius);
+}
+
+std::string Rgb(const Color& c) {
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
 
 bool Settled(element a) { return !Flag(a["account"]["busy"]); }
@@ -136,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAndAFrameWornFromTheHangarToTheNextMatch) {
+TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAFrameAndAFleetWornFromTheHangarToTheNextMatch) {
     SignIn();
     if (HasFatalFailure()) return;
     // Every lesson is done on this device: the reward claims itself, once.
@@ -196,6 +204,19 @@ TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAndAFrameWornFromTheHang
     const Color band = FrameBand(hangar, portraits[0]);
     EXPECT_TRUE(Cyanish(band)) << band.r << " " << band.g << " " << band.b;
 
+    // The steel squadron came with the training's level 2: worn from the fleets' tab.
+    ASSERT_TRUE(player.Press("hangarTab1"));
+    player.Look();
+    ASSERT_TRUE(player.Press("hangarRow1"));
+    player.Look();
+    ASSERT_TRUE(player.Find("hangarAction"));
+    EXPECT_EQ(Str(player.Look()["frontEnd"]["hangar"]["hangarSelection"]), "fleet_steel");
+    EXPECT_EQ(Str((*player.Find("hangarAction"))["text"]), "ZAŁÓŻ") << "owned since the training's level";
+    ASSERT_TRUE(player.Press("hangarAction"));
+    auto skinned = [](element a) { return Settled(a) && Str(a["collection"]["fleet"]) == "fleet_steel"; };
+    ASSERT_TRUE(player.LookUntil(skinned, "the fleet skin worn", 20));
+    EXPECT_EQ(Str((*player.Find("hangarAction"))["text"]), "ZAŁOŻONO");
+
     // The home screen's portrait wears it too.
     ASSERT_TRUE(player.Press("hangarBack"));
     const std::string home = player.Path("home.png");
@@ -227,15 +248,47 @@ TEST_F(CollectionPlay, TrainingRewardAMatchsRewardAQuestAndAFrameWornFromTheHang
     ASSERT_TRUE(player.Press("ready"));
     auto inMatch = [](element a) { return Has(a["online"]) && Flag(a["online"]["onlineMatch"]) && Has(a["cosmetics"]); };
     ASSERT_TRUE(player.LookUntil(inMatch, "the next match", 60)) << player.OutputTail();
-    app = player.LookAndShoot(player.Path("match.png"));
+    // Wait for his first fighters to fly: then the dump says what they are drawn in.
+    const int64_t owner = Int(player.Look()["online"]["localPlayer"]);
+    auto flying = [owner](element a) {
+        for (element c : a["cosmetics"].get_array())
+            if (Int(c["owner"]) == owner && Int(c["fighters"]) > 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(player.LookUntil(flying, "his fighters", 30, 10));
+    const std::string match = player.Path("match.png");
+    app = player.LookAndShoot(match);
     bool drawn = false;
     for (element c : app["cosmetics"].get_array()) {
-        if (Int(c["owner"]) != Int(app["online"]["localPlayer"])) continue;
+        if (Int(c["owner"]) != owner) continue;
         drawn = true;
         EXPECT_EQ(Int(c["frame"]), 1);
-        EXPECT_EQ(Int(c["fleet"]), 0) << "the standard fleet he still wears";
+        EXPECT_EQ(Int(c["fleet"]), 1) << "the steel squadron";
+        EXPECT_GT(Int(c["fighters"]), 0) << "his fighters on screen";
+        ASSERT_TRUE(Has(c["skinAmount"]) && Has(c["hullColor"]));
+        EXPECT_EQ(double(c["skinAmount"]), 1) << "his fighters drawn in the skin";
+        const auto hull = c["hullColor"].get_array();
+        // The steel squadron's dark hull, not the standard's owner-tinted grey.
+        EXPECT_NEAR(double(hull.at(0)), 0.055, 0.01);
+        EXPECT_NEAR(double(hull.at(1)), 0.075, 0.01);
+        EXPECT_NEAR(double(hull.at(2)), 0.105, 0.01);
     }
     EXPECT_TRUE(drawn) << "the match knows what he wears";
+
+    // The HUD's player list: his portrait in the pilot's cyan frame, a bot's in the recruit's
+    // steel, at the same place of each portrait.
+    const double scale = double(app["hud"]["scale"]);
+    std::optional<Color> mine, bot;
+    for (element e : app["hud"]["elements"].get_array()) {
+        if (Str(e["kind"]) != "playerPortrait") continue;
+        const Color band = FrameBand(match, e, scale, 0.8);
+        if (Int(e["value"]) == owner) mine = band;
+        else if (!bot) bot = band;
+    }
+    ASSERT_TRUE(mine && bot) << "his row and a bot's in the HUD's player list";
+    EXPECT_TRUE(Cyanish(*mine)) << "his frame in the HUD: " << Rgb(*mine);
+    EXPECT_FALSE(Cyanish(*bot)) << "a bot's frame in the HUD: " << Rgb(*bot);
+    RecordProperty("hudFrames", "his " + Rgb(*mine) + ", a bot's " + Rgb(*bot));
     EXPECT_EQ(player.Quit(), 0) << player.OutputTail();
 }
 

@@ -98,6 +98,17 @@ TEST_F(SessionCosmetics, OnlineEveryPlayerWearsWhatTheServerLists) {
     session->Mirror()->ReceiveOnline(state);
     session->Planets().Sync();
     EXPECT_FLOAT_EQ(views.FighterMaterial(2)->GetFloat("_SkinAmount", -1), 1);
+
+    // What the match reports of the fighters drawn: each garrison in its owner's material.
+    for (int owner = 1; owner <= 3; ++owner) {
+        EXPECT_GT(views.FightersDrawnIn(owner), 0) << owner;
+        ASSERT_NE(views.ShownFighterMaterial(owner), nullptr) << owner;
+        EXPECT_EQ(views.ShownFighterMaterial(owner), views.FighterMaterial(owner).get()) << owner;
+    }
+    EXPECT_FLOAT_EQ(views.ShownFighterMaterial(1)->GetFloat("_SkinAmount", -1), 1);
+    EXPECT_FLOAT_EQ(views.ShownFighterMaterial(3)->GetFloat("_SkinAmount", -1), 0);
+    EXPECT_EQ(views.FightersDrawnIn(4), 0) << "nobody of that number";
+    EXPECT_EQ(views.ShownFighterMaterial(4), nullptr);
 }
 
 TEST_F(SessionCosmetics, OfflineOnlyTheCommanderWearsHisOwn) {
