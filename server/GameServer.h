@@ -41,6 +41,10 @@ public:
     // An empty text to write the next snapshot into: a transport that keeps the memory of sent
     // texts hands it back here, so a snapshot does not cost a large allocation.
     virtual std::string SpareText() { return {}; }
+    // What was sent since the last call may leave now. A room calls it after each round of its
+    // snapshots, so they go out while the other rooms are still being worked on instead of
+    // waiting for the end of the whole clock tick.
+    virtual void Flush() {}
 };
 
 // Player-facing texts of the server.

@@ -1,7 +1,8 @@
 // The network side of the game server. One thread runs it all: the sockets, the rooms and the
 // matches, one handler at a time. What the rooms send in a round is queued on each socket and
-// written in one burst after the round, so a busy server wakes each receiver once per round
-// rather than once per snapshot.
+// written in one burst after the room's round (each socket belongs to one room), so a busy
+// server wakes each receiver once per round rather than once per message, and a room's players
+// do not wait for every other room of the tick.
 #include "server/WebSocketServer.h"
 
 #include <sys/resource.h>
@@ -140,6 +141,7 @@ struct WebSocketServer::Impl final : ServerOutput, SessionHost {
         s->Queue(std::move(text), state);
     }
     std::string SpareText() override { return textPool.Take(); }
+    void Flush() override { FlushDirty(); }
     void Close(ConnectionId id, CloseWhy why) override {
         if (auto s = Find(id)) s->CloseWith(CloseCode(why), CloseText(why));
     }
