@@ -51,7 +51,9 @@ public:
     void Finish() { s_.resize(n_); }
 
 private:
-    void Grow(size_t k) { s_.resize(std::max({n_ + k, s_.capacity(), s_.size() * 2, size_t(4096)})); }
+    // Grown with what is written, not to the string's whole capacity: resizing clears the new
+    // room, and a kept string's capacity may be far more than this text needs.
+    void Grow(size_t k) { s_.resize(std::max({n_ + k, n_ * 2, size_t(1024)})); }
     std::string& s_;
     size_t n_;
 };
@@ -73,14 +75,10 @@ inline char* PutNumber(char* p, T v) {
 // not finite.
 template <class T>
     requires std::is_floating_point_v<T>
-inline char* PutNumber(char* p, T v) {
+inline char* ConvertNumber(char* p, T v) {
     if (!std::isfinite(v)) {
         std::memcpy(p, "null", 4);
         return p + 4;
-    }
-    if (v == 0 && !std::signbit(v)) {  // most timers and remainders: no conversion needed
-        std::memcpy(p, "0.0", 3);
-        return p + 3;
     }
     char* end = std::to_chars(p, p + kNumberRoom - 2, v).ptr;
     for (const char* q = p; q != end; ++q)
@@ -88,6 +86,51 @@ inline char* PutNumber(char* p, T v) {
     end[0] = '.';
     end[1] = '0';
     return end + 2;
+}
+
+// The texts of recently written floats. The same values come again and again: a planet's
+// place in its record, in every explored area and in troop sight; a fleet's place and delay in
+// the snapshot of every seat that sees it. A lookup costs a fraction of a conversion.
+class FloatTexts {
+public:
+    static char* Put(char* p, float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Entry& e = Table()[(bits * 2654435761u) >> (32 - kBits)];
+        if (e.length == 0 || e.bits != bits) {
+            char* end = ConvertNumber(e.text, v);
+            e.length = static_cast<uint8_t>(end - e.text);
+            e.bits = bits;
+        }
+        std::memcpy(p, e.text, sizeof e.text);  // a fixed-size copy; only length bytes count
+        return p + e.length;
+    }
+
+private:
+    static constexpr int kBits = 12;
+    struct Entry {
+        uint32_t bits = 0;
+        uint8_t length = 0;  // 0: empty
+        char text[27];       // a float's text is at most 17 characters
+    };
+    static Entry* Table() {
+        thread_local std::vector<Entry> table(size_t(1) << kBits);  // one per thread: no locks
+        return table.data();
+    }
+};
+static_assert(kNumberRoom >= 27, "a cached float text is copied whole");
+
+template <class T>
+    requires std::is_floating_point_v<T>
+inline char* PutNumber(char* p, T v) {
+    if (v == 0 && !std::signbit(v)) {  // most timers and remainders: no conversion needed
+        std::memcpy(p, "0.0", 3);
+        return p + 3;
+    }
+    if constexpr (std::is_same_v<T, float>)
+        return FloatTexts::Put(p, v);
+    else
+        return ConvertNumber(p, v);
 }
 
 // A string value: plain ones copied between quotes, anything needing escapes or a check of its
