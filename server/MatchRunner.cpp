@@ -221,13 +221,12 @@ const MatchRunner::StepFacts& MatchRunner::Facts() {
     // and snapshot.
     f.total.fill(0);
     const size_t n = match_.planets.size();
-    f.defenseBonus.resize(n);
+    match_.DefenseBonuses(f.defenseBonus);
     f.attackers.resize(n);
     f.attackedBy.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const Planet& p = *match_.planets[i];
         if (p.owner >= 1 && p.owner <= kMaxPlayers) f.total[p.owner] += p.ships;
-        f.defenseBonus[i] = match_.DefenseBonus(p);
         std::vector<NetForce>& forces = f.attackers[i];
         forces.clear();
         for (const Fleet* a : p.attackers) {
