@@ -495,19 +495,18 @@ const MatchRunner::PlanetText& MatchRunner::PlanetPieces(size_t i) {
     if (planetTexts_.size() != match_.planets.size()) planetTexts_.assign(match_.planets.size(), {});
     PlanetText& t = planetTexts_[i];
     if (t.step == steps_) return t;
-    if (piecesStep_ != steps_) {
-        planetPieces_.clear();
-        piecesStep_ = steps_;
-    }
+    t.step = steps_;
     FillPlanet(i, 0, planetScratch_);
-    snapshot_text::Out o(planetPieces_);
+    bitsScratch_.clear();
+    snapshot_text::PutBits(bitsScratch_, planetScratch_);
+    if (!t.text.empty() && bitsScratch_ == t.bits) return t;
+    t.bits.swap(bitsScratch_);
+    t.text.clear();
+    snapshot_text::Out o(t.text);
     PlanetHook cuts;
-    t.begin = static_cast<uint32_t>(o.Size());
     snapshot_text::PutRecord(o, planetScratch_, cuts);
     t.emp = cuts.emp;
     t.permanent = cuts.permanent;
-    t.end = static_cast<uint32_t>(o.Size());
-    t.step = steps_;
     return t;
 }
 
@@ -534,17 +533,18 @@ struct MatchRunner::StateHook {
                 for (size_t i = 0; i < runner.match_.planets.size(); ++i) {
                     if (!runner.planetsSeen_[i]) continue;
                     const PlanetText& t = runner.PlanetPieces(i);
-                    const char* text = runner.planetPieces_.data();
+                    const char* text = t.text.data();
+                    const uint32_t end = static_cast<uint32_t>(t.text.size());
                     float emp = 0;
                     bool permanent = false;
                     runner.SeatPart(*runner.match_.planets[i], player, emp, permanent);
                     if (!first) o.Put(',');
                     first = false;
-                    o.Append(text + t.begin, t.emp - t.begin);
+                    o.Append(text, t.emp);
                     o.Done(snapshot_text::PutNumber(o.Room(snapshot_text::kNumberRoom), emp));
                     o.Append(text + t.emp, t.permanent - t.emp);
                     o.Done(snapshot_text::PutNumber(o.Room(snapshot_text::kNumberRoom), permanent));
-                    o.Append(text + t.permanent, t.end - t.permanent);
+                    o.Append(text + t.permanent, end - t.permanent);
                 }
             }
             o.Put(']');

@@ -65,11 +65,14 @@ private:
         std::string text;  // the event's record, the same in every snapshot that shows it
     };
     // A planet's record as every seat of one step sees it, in three pieces around the two
-    // fields that depend on the seat ("empRemaining" and "permanent"), as offsets into
-    // planetPieces_: written once per step for all the seats that see the planet.
+    // fields that depend on the seat ("empRemaining" and "permanent", cut at emp and
+    // permanent): written once per step for all the seats that see the planet, and kept for
+    // the next steps while the record's bits stay the same (a neutral planet, a quiet one).
     struct PlanetText {
         uint64_t step = ~0ull;
-        uint32_t begin = 0, emp = 0, permanent = 0, end = 0;
+        uint32_t emp = 0, permanent = 0;
+        std::string text;
+        std::string bits;  // the record's bits it was written from
     };
     struct StateHook;
     struct PlanetHook;
@@ -149,9 +152,8 @@ private:
     bool allies_[kMaxPlayers + 1][kMaxPlayers + 1] = {};  // the teams never change during a match
     std::vector<char> planetsSeen_, fleetsSeen_;
     std::vector<PlanetText> planetTexts_;  // per planet
-    std::string planetPieces_;
-    uint64_t piecesStep_ = ~0ull;
     NetPlanet planetScratch_;
+    std::string bitsScratch_;
     NetMessage message_;
     std::string playersText_;       // message_.players as JSON
     uint64_t playersRoster_ = 0;    // the roster and step it was written for

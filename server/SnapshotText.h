@@ -107,7 +107,7 @@ public:
     }
 
 private:
-    static constexpr int kBits = 12;
+    static constexpr int kBits = 16;  // 2 MiB: a busy server's values of a tenth of a second
     struct Entry {
         uint32_t bits = 0;
         uint8_t length = 0;  // 0: empty
@@ -241,6 +241,39 @@ void PutValue(Out& o, const T& v) {
         PutRecord(o, const_cast<T&>(v), none);  // Fields only reads when writing
     } else {
         static_assert(json_detail::kUnsupported<T>, "type not supported by the snapshot writer");
+    }
+}
+
+template <class T>
+void PutBits(std::string& out, const T& v);
+struct BitsVisit {
+    std::string& out;
+    template <class F>
+    void operator()(std::string_view, F& field) {
+        PutBits(out, field);
+    }
+};
+
+// The bits of every field of a record, one after another (a list's length first): equal bits,
+// equal text. Used to tell whether a record written before can be copied again.
+template <class T>
+void PutBits(std::string& out, const T& v) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        PutBits(out, v.size());
+        out.append(v);
+    } else if constexpr (json_detail::IsVector<T>::value || json_detail::IsStdArray<T>::value) {
+        PutBits(out, v.size());
+        for (const auto& e : v) PutBits(out, e);
+    } else if constexpr (json_detail::IsOptional<T>::value) {
+        PutBits(out, v.has_value());
+        if (v) PutBits(out, *v);
+    } else if constexpr (JsonRecord<T>) {
+        BitsVisit visit{out};
+        const_cast<T&>(v).Fields(visit);  // Fields only reads here
+    } else {
+        static_assert(json_detail::kUnsupported<T>, "type not supported");
     }
 }
 
