@@ -81,7 +81,7 @@ AccountService::AccountService(AccountStore& store, const IdTokenVerifier* verif
       profiles_(options.cachedProfiles) {}
 
 HttpRoute AccountService::Route() {
-    return {std::string(kPrefix), [this](const HttpRequest& r) { return Handle(r); }};
+    return {std::string(kPrefix), [this](const ServiceRequest& r) { return Handle(r); }};
 }
 
 HttpReply AccountService::Answer(int status, AccountResponse response) {
@@ -103,7 +103,7 @@ HttpReply AccountService::Refuse(int status, const std::string& error) {
 
 HttpReply AccountService::StoreTrouble() { return Refuse(500, Texts::StoreDown); }
 
-HttpReply AccountService::Handle(const HttpRequest& request) {
+HttpReply AccountService::Handle(const ServiceRequest& request) {
     const std::string path = request.Path();
     if (path.compare(0, kPrefix.size(), kPrefix) != 0) return Refuse(404, Texts::UnknownOperation);
     const std::string op = path.substr(kPrefix.size());
@@ -317,7 +317,7 @@ RecordOutcome AccountService::Record(const MatchRecord& match, const std::string
     outcome.error = CheckMatchRecord(match);
     if (!outcome.ok()) return outcome;
     for (size_t i = 0; i < match.seats.size(); ++i) {
-        const MatchSeat& seat = match.seats[i];
+        const RecordedSeat& seat = match.seats[i];
         if (seat.account.empty() || (only && seat.account != *only)) continue;
         const StoreStatus status = store_.RecordEntry(seat.account, EntryForSeat(match, i));
         if (status == StoreStatus::Ok) {
@@ -339,7 +339,7 @@ RecordOutcome AccountService::RecordMatch(const MatchRecord& match) { return Rec
 RecordOutcome AccountService::RecordDeparture(const MatchRecord& match, const std::string& account) {
     MatchRecord left = match;
     bool seated = false;
-    for (MatchSeat& seat : left.seats)
+    for (RecordedSeat& seat : left.seats)
         if (!account.empty() && seat.account == account) seat.result = "abandoned", seated = true;
     if (!seated) return {0, 0, "account " + account + " has no seat in match " + match.id};
     return Record(left, &account);

@@ -13,6 +13,7 @@
 #include "accounts/ProfileCache.h"
 #include "accounts/RateLimiter.h"
 #include "server/HttpEndpoint.h"
+#include "server/TicketCheck.h"
 
 namespace vex {
 
@@ -27,12 +28,6 @@ struct AccountServiceOptions {
     uint32_t challengePerMinute = 20;
     uint32_t googlePerMinute = 10;
     uint32_t ticketPerMinute = 30;
-};
-
-// The commander a match ticket was issued to.
-struct TicketHolder {
-    std::string account;
-    std::string nick;
 };
 
 // What recording a match did.
@@ -57,7 +52,7 @@ public:
     AccountService(AccountStore& store, const IdTokenVerifier* verifier, int devTrust, AccountServiceOptions options,
                    AccountClock clock, Log log);
 
-    HttpReply Handle(const HttpRequest& request);
+    HttpReply Handle(const ServiceRequest& request);
     HttpRoute Route();
 
     // Redeems a one-use match ticket: its commander when it is valid, unused and fresh.
@@ -71,7 +66,7 @@ public:
 
 private:
     struct Call {
-        const HttpRequest& request;
+        const ServiceRequest& request;
         RequestBody body;
         int64_t now;
     };

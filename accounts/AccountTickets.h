@@ -7,16 +7,20 @@
 
 namespace vex {
 
-// The match server's ticket check, against the account store: a ticket names its account,
-// works once and only within its minute.
+// The match server's link to the accounts: a ticket names its account, works once and only
+// within its minute; ended matches and departures go into the histories.
 class AccountTickets final : public TicketCheck {
 public:
     explicit AccountTickets(AccountService& service) : service_(service) {}
 
-    // account receives the account id of the ticket's commander.
-    bool Redeem(const std::string& ticket, std::string& account) override;
-    // The same, with the nickname the match must show for him (not the one the join claims).
-    std::optional<TicketHolder> RedeemCommander(const std::string& ticket) { return service_.RedeemTicket(ticket); }
+    // With the nickname the match must show for him (not the one the join claims).
+    std::optional<TicketHolder> RedeemCommander(const std::string& ticket) override {
+        return service_.RedeemTicket(ticket);
+    }
+    void RecordMatch(const MatchRecord& match) override { service_.RecordMatch(match); }
+    void RecordDeparture(const MatchRecord& match, const std::string& account) override {
+        service_.RecordDeparture(match, account);
+    }
 
 private:
     AccountService& service_;

@@ -42,7 +42,7 @@ bool IsUnreserved(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
-bool HasContentType(const HttpRequest& r, std::string_view type) {
+bool HasContentType(const ServiceRequest& r, std::string_view type) {
     std::string lower = r.Header("content-type").substr(0, type.size());
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower == type;
@@ -133,10 +133,10 @@ DevLogin::DevLogin(std::string clientId, AccountClock clock, RsaKey key)
 }
 
 HttpRoute DevLogin::Route() {
-    return {kPrefix, [this](const HttpRequest& r) { return Handle(r); }};
+    return {kPrefix, [this](const ServiceRequest& r) { return Handle(r); }};
 }
 
-HttpReply DevLogin::Handle(const HttpRequest& request) {
+HttpReply DevLogin::Handle(const ServiceRequest& request) {
     // A stand-in identity is only ever this machine's business.
     if (!request.loopback) return ErrorPage(403, "tylko z tego komputera");
     const std::string path = request.Path();
@@ -160,7 +160,7 @@ std::string DevLogin::CheckAuthorization(const FormFields& f) const {
     return {};
 }
 
-HttpReply DevLogin::Page(const HttpRequest& request) {
+HttpReply DevLogin::Page(const ServiceRequest& request) {
     const size_t q = request.target.find('?');
     const auto fields = DecodeForm(q == std::string::npos ? std::string_view() : std::string_view(request.target).substr(q + 1));
     if (!fields) return ErrorPage(400, "nieczytelne parametry");
@@ -176,7 +176,7 @@ HttpReply DevLogin::Page(const HttpRequest& request) {
     return Html(200, PageShell(form));
 }
 
-HttpReply DevLogin::Submit(const HttpRequest& request) {
+HttpReply DevLogin::Submit(const ServiceRequest& request) {
     if (!HasContentType(request, "application/x-www-form-urlencoded")) return ErrorPage(415, "oczekiwano formularza");
     const auto fields = DecodeForm(request.body);
     if (!fields) return ErrorPage(400, "nieczytelny formularz");
@@ -203,7 +203,7 @@ HttpReply DevLogin::Submit(const HttpRequest& request) {
     return reply;
 }
 
-HttpReply DevLogin::Token(const HttpRequest& request) {
+HttpReply DevLogin::Token(const ServiceRequest& request) {
     if (!HasContentType(request, "application/x-www-form-urlencoded"))
         return TokenError(400, "invalid_request", "expected a form body");
     const auto fields = DecodeForm(request.body);

@@ -35,7 +35,7 @@ public:
     static std::unique_ptr<DevLogin> Create(std::string clientId, AccountClock clock, std::string& error);
 
     KeySource& Keys() { return *keys_; }
-    HttpReply Handle(const HttpRequest& request);
+    HttpReply Handle(const ServiceRequest& request);
     HttpRoute Route();
 
 private:
@@ -47,9 +47,9 @@ private:
         int64_t expiresMs = 0;
     };
     DevLogin(std::string clientId, AccountClock clock, RsaKey key);
-    HttpReply Page(const HttpRequest& request);
-    HttpReply Submit(const HttpRequest& request);
-    HttpReply Token(const HttpRequest& request);
+    HttpReply Page(const ServiceRequest& request);
+    HttpReply Submit(const ServiceRequest& request);
+    HttpReply Token(const ServiceRequest& request);
     // Empty when the authorization parameters are sound; otherwise why not.
     std::string CheckAuthorization(const std::vector<std::pair<std::string, std::string>>& fields) const;
 

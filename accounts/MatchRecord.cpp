@@ -18,7 +18,7 @@ std::string CheckMatchRecord(const MatchRecord& match) {
     if (!KnownMode(match.mode)) return "unknown mode '" + match.mode + "'";
     if (match.endedMs <= 0) return "no end time";
     for (size_t i = 0; i < match.seats.size(); ++i) {
-        const MatchSeat& s = match.seats[i];
+        const RecordedSeat& s = match.seats[i];
         const std::string where = "seat " + std::to_string(i) + ": ";
         if (!s.account.empty() && s.bot) return where + "a bot has no account";
         if (!s.account.empty() && !KnownResult(s.result)) return where + "unknown result '" + s.result + "'";
@@ -31,7 +31,7 @@ std::string CheckMatchRecord(const MatchRecord& match) {
 }
 
 MatchEntry EntryForSeat(const MatchRecord& match, size_t self) {
-    const MatchSeat& me = match.seats[self];
+    const RecordedSeat& me = match.seats[self];
     MatchEntry e;
     e.id = match.id;
     e.at = IsoRoundTrip(match.endedMs);
@@ -44,7 +44,7 @@ MatchEntry EntryForSeat(const MatchRecord& match, size_t self) {
     e.eliminations = me.eliminations;
     bool teammate = false;
     for (size_t i = 0; i < match.seats.size(); ++i) {
-        const MatchSeat& s = match.seats[i];
+        const RecordedSeat& s = match.seats[i];
         if (s.bot) {
             ++e.bots;
         } else {

@@ -10,7 +10,7 @@ namespace vex {
 
 // What the game server hands over when an online match ends or a signed-in player leaves it:
 // the match and every seat in it. The service turns it into one MatchEntry per signed-in seat.
-struct MatchSeat {
+struct RecordedSeat {
     std::string name;
     int32_t team = 0;  // 0: no team (every other seat is an opponent)
     bool bot = false;
@@ -27,7 +27,7 @@ struct MatchRecord {
     std::string id;       // unique per match: a seat is recorded once however often it is handed in
     int64_t endedMs = 0;  // Unix milliseconds
     std::string mode;     // "ffa", "2v2", "domination", "invasion"
-    std::vector<MatchSeat> seats;
+    std::vector<RecordedSeat> seats;
 };
 
 // Why a record was refused; empty when it is sound.

@@ -18,7 +18,8 @@ namespace vex {
 
 namespace T = FrontEndTexts;
 
-FrontEnd::FrontEnd(FrontEndHost& host) : host_(host) {}
+FrontEnd::FrontEnd(FrontEndHost& host)
+    : nativeNameInput(host.NativeNameEditor(), [&host](const std::string& text) { host.Warn(text); }), host_(host) {}
 
 void FrontEnd::Start() {
     Settings* s = host_.StoredSettings();
@@ -45,11 +46,20 @@ bool FrontEnd::DrawFrontEnd(Gui& gui) {
     if (!Showing()) return false;
     gui_ = &gui;
     lastTime_ = gui.Input().time;
+    // The profile is a guest's to see only while signed in: signed out, it is gone this frame.
+    if (profile_.commanderProfileOpen && !host_.Account().SignedIn()) profile_.Close();
     // The home screen keeps the galaxy bright; every other page dims it.
-    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing && !commanderChoice;
+    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing && !commanderChoice &&
+                      !profile_.commanderProfileOpen;
     const float w = VexMenuUi::Begin(gui, home);
     elements_.BeginPass(VexMenuUi::Layout(gui));
-    if (mobileNameEditing) {
+    if (profile_.commanderProfileOpen) {
+        DrawCommanderProfile(w);
+    } else if (UpdaterShowing()) {
+        // The dialog takes the screen; a nickname being typed is kept, not thrown away.
+        if (mobileNameEditing) FinishMobileNameEdit(false);
+        DrawUpdateDialog(w);
+    } else if (mobileNameEditing) {
         DrawMenuNameEditor(w);
     } else if (menuCodeEditing) {
         DrawMenuCodeEditor(w);
@@ -183,9 +193,10 @@ void FrontEnd::RememberNick() {
 }
 
 void FrontEnd::SaveCommanderNick() {
-    // A guest's nick lives in the settings; a signed-in account also sends it to the account
-    // service, which arrives with the account component.
+    // The device keeps the last nick typed; a signed-in account keeps its own on the service.
     RememberNick();
+    const AccountView& a = host_.Account();
+    if (a.SignedIn() && !a.Busy() && a.ProfileNick() != playerName) host_.AccountSaveNick(playerName);
 }
 
 Color FrontEnd::AccountStatusColor() const {
@@ -200,8 +211,16 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
         if (joinCode != codeKeyboard_->Text()) joinCode = codeKeyboard_->Text();
         if (codeKeyboard_->State() != ScreenKeyboardState::Visible) FinishMenuCodeEdit();
     }
+    if (profile_.commanderProfileOpen) {
+        UpdateCommanderProfileTouch(input);
+        // The page stands over everything else: Escape closes it first.
+        if (input.KeyPressed(Key::Escape)) profile_.Close();
+        return;
+    }
     if (!input.KeyPressed(Key::Escape)) return;
-    if (mobileNameEditing) {
+    if (UpdaterShowing()) {
+        PressUpdater(UpdateAction::Later);  // as "PÓŹNIEJ": the dialog is the page that shows
+    } else if (mobileNameEditing) {
         FinishMobileNameEdit(true);
     } else if (menuCodeEditing) {
         FinishMenuCodeEdit();
@@ -215,12 +234,12 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
 }
 
 void FrontEnd::ResetToHome() {
+    profile_.Close();
     commanderChoice = false;
     menuLocalSetup = false;
     menuResultsTable = false;
     menuNotice.clear();
     homeOverlay = 0;
-    signInAsked_ = false;
     FinishMenuCodeEdit();
     FinishMobileNameEdit(true);
     lobby_.Clear();
@@ -254,6 +273,7 @@ void FrontEnd::MatchStarted() {
     menuLocalSetup = false;
     homeOverlay = 0;
     commanderChoice = false;
+    profile_.Close();
 }
 
 void FrontEnd::ShowResults(MatchResults results) {
@@ -266,7 +286,6 @@ void FrontEnd::ShowResults(MatchResults results) {
 void FrontEnd::OpenOverlay(int overlay) {
     homeOverlay = std::clamp(overlay, 0, 4);
     commanderChoice = false;
-    signInAsked_ = false;
 }
 
 void FrontEnd::OpenCommanderChoice() {
@@ -334,6 +353,7 @@ void FrontEnd::Dump(JsonWriter& w) const {
     w.Field("networkWanted", host_.NetworkWanted());
     w.Field("networkError", std::string_view(host_.NetworkError()));
     lobby_.Dump(w);
+    profile_.Dump(w);
     w.Key("results");
     w.BeginObject();
     w.Field("title", std::string_view(results_.title));

@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "accountclient/VexCommanderNameInput.h"
 #include "common/Color.h"
 #include "engine/gui/GuiTypes.h"
+#include "frontend/CommanderProfile.h"
 #include "frontend/FrontEndElements.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/FrontEndTexts.h"
 #include "frontend/LobbyState.h"
+#include "updates/UpdateDialog.h"
 #include "match/GameMode.h"
 
 namespace vex {
@@ -54,6 +57,8 @@ public:
     bool mobileVibrate = true;     // the touch scheme's vibration switch
     std::string joinCode;          // the room code the player typed (trimmed and upper-cased)
     bool menuCodeEditing = false;  // the room-code editor is open
+    // The native nickname editor of the platform (none on a desktop: its fallbacks edit).
+    VexCommanderNameInput nativeNameInput;
 
     // Reads the stored nickname, commander and vibration switch.
     void Start();
@@ -71,10 +76,17 @@ public:
     void DrawMenuResults(float w);
     void DrawMenuScoreboard(float w);
     void DrawCommanderChoice(float w);
+    // The four commander cards with their bonuses and the choice (the hangar's commander tab).
+    void DrawCommanderTab(float w);
     // The online lobby: the mode screen (no room yet), the room, the room-code editor.
     void DrawMenuModes(float w);
     void DrawMenuRoom(float w);
     void DrawMenuCodeEditor(float w);
+    // The self-updater's dialog, drawn in place of the main menu while it is visible.
+    void DrawUpdateDialog(float w);
+    // On the main menu with the updater's dialog visible: the dialog comes before every page.
+    bool UpdaterShowing() const;
+    void PressUpdater(UpdateAction action);
     // Logo, title, detail line, the "WRÓĆ" button when back is given (backId names it in the
     // dump), and the rule under them.
     void MenuHeader(float w, std::string_view title, std::string_view detail, const std::function<void()>& back = {},
@@ -94,6 +106,22 @@ public:
     // Remembers the nickname; a signed-in account also saves it there (with the account component).
     void SaveCommanderNick();
     Color AccountStatusColor() const;
+
+    // ---- the commander profile ----
+    // Opens the profile page on its statistics tab and asks the account for a fresh profile.
+    void OpenCommanderProfile();
+    void CloseCommanderProfile() { profile_.Close(); }
+    const CommanderProfile& Profile() const { return profile_; }
+    // The page, in place of every other front-end screen while open; it closes itself for a
+    // guest. Its pieces: the statistics tab, the history list and one match's details.
+    void DrawCommanderProfile(float w);
+    void DrawProfileStats(float w, const AccountProfile& p);
+    void DrawProfileHistory(float w, const AccountProfile& p);
+    void DrawMatchDetails(float w, const MatchEntry& m);
+    // Every frame while the page is open: one finger drags the history list.
+    void UpdateCommanderProfileTouch(const Input& input);
+    // The account's profile changed (a sign-in, a save, a refresh) or went (none: signed out).
+    void AccountChanged(const AccountProfile* profile);
 
     // ---- online lobby ----
     // Asks the host for a connection with the front end's name, commander and mode; when one
@@ -187,6 +215,15 @@ private:
     void ToggleSound();
     void ToggleVibrate();
     void DrawAccountNickField(float c);
+    // The profile page's header (portrait, nick, title, refresh, back) and its tabs.
+    void DrawProfileHeader(float w, const AccountProfile& p);
+    void DrawProfileTabs(float w, const AccountProfile& p);
+    // The style of the signed-in commander's equipped portrait frame (0 for a guest).
+    int EquippedFrameStyle() const;
+    // The display name of the signed-in commander's equipped title ("Kadet" when unknown).
+    const std::string& EquippedTitleName() const;
+    // A tile of the profile with a shown text (a time, a rate); value: the number behind it.
+    void NoteTile(const char* id, const Rect& r, std::string_view title, std::string_view shown, int64_t value);
 
     // A scratch text reused every pass (each slot keeps its capacity), for captions built from
     // parts; slots 0..7.
@@ -200,10 +237,10 @@ private:
     ScreenKeyboard* nameKeyboard_ = nullptr;  // open while the editor types on a phone
     ScreenKeyboard* codeKeyboard_ = nullptr;  // open while the room-code editor types on a phone
     LobbyState lobby_;
+    CommanderProfile profile_;
     NetCommand command_;  // the room's command, reused
     double lastTime_ = 0;
     MatchResults results_;
-    bool signInAsked_ = false;  // "ZALOGUJ PRZEZ GOOGLE" was pressed: its notice shows
     FrontEndElements elements_;
     std::array<std::string, 8> scratch_;
 };

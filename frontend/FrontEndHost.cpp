@@ -1,5 +1,7 @@
 #include "frontend/FrontEndHost.h"
 
+#include <cstdio>
+
 #include "engine/app/App.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiAppLayer.h"
@@ -10,6 +12,8 @@ ScreenKeyboard* FrontEndHost::NameKeyboard() {
     App* app = App::Current();
     return app ? &app->Keyboard() : nullptr;
 }
+
+void FrontEndHost::Warn(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 bool FrontEndHost::MenuConnect(const OnlineJoin&) { return false; }
 

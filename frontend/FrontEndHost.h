@@ -4,14 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/AccountRecords.h"
 #include "common/Color.h"
 #include "match/GameMode.h"
 #include "online/NetCommand.h"
 
 namespace vex {
 
+class CommanderNameEditor;
 class ScreenKeyboard;
 class Settings;
+class UpdateDialogSource;
 
 // The account as the front end sees it. Until the account component exists the game runs
 // with none, which reads as ready and signed out: a guest with a stored nickname.
@@ -24,6 +27,8 @@ public:
     virtual const std::string& Status() const { return empty_; }
     virtual bool NeedsNick() const { return false; }
     virtual const std::string& ProfileNick() const { return empty_; }
+    // The signed-in commander's profile (statistics, per-mode records, match history), or null.
+    virtual const AccountProfile* Profile() const { return nullptr; }
 
 private:
     std::string empty_;
@@ -109,6 +114,21 @@ public:
     // running app's (none without an app).
     virtual ScreenKeyboard* NameKeyboard();
 
+    // ---- the account ----
+    // What the account overlay and the profile ask of the account component; by default
+    // nothing happens (no account component: always a guest).
+    virtual void AccountSignIn() {}
+    virtual void AccountSignOut() {}
+    // Sends the nickname to the signed-in account.
+    virtual void AccountSaveNick(const std::string& /*nick*/) {}
+    // Reloads the signed-in profile.
+    virtual void AccountRefresh() {}
+    // The platform's native nickname editor; by default none (a desktop), so the on-screen
+    // keyboard or the in-menu field edits the name.
+    virtual CommanderNameEditor* NativeNameEditor() { return nullptr; }
+    // Diagnostics of the front end ("Native nickname editor unavailable; ..."); stderr by default.
+    virtual void Warn(const std::string& text);
+
     // ---- training ----
     // Lessons not yet completed (the training overlay's "KONTYNUUJ · POZOSTAŁO N"); by default none.
     virtual int PendingLessons() { return 0; }
@@ -136,6 +156,11 @@ public:
     virtual bool NetworkWanted() const { return false; }
     // The network client's status line for the lobby and results footers ("" when quiet).
     virtual const std::string& NetworkError() const;
+
+    // ---- the self-updater ----
+    // The updater whose dialog stands in for the main menu while it is visible; none by default
+    // (the updater runs on Android and with the touch scheme only).
+    virtual UpdateDialogSource* Updater() { return nullptr; }
 };
 
 }  // namespace vex

@@ -87,8 +87,6 @@ inline constexpr const char* SignedInNote = "Konto Google połączone. Wyniki s�
 inline constexpr const char* GuestNote = "Graj jako gość lub połącz Google, aby zapisywać wyniki.";
 inline constexpr const char* SignIn = "ZALOGUJ PRZEZ GOOGLE";
 inline constexpr const char* SignOut = "WYLOGUJ Z KONTA";
-// The account's status line after "ZALOGUJ PRZEZ GOOGLE", until accounts are in the game.
-inline constexpr const char* SignInSoon = "Logowanie przez Google będzie dostępne w kolejnej wersji.";
 // Account errors start with this and show in gold.
 inline constexpr std::string_view StatusWarning = "Nie ";
 

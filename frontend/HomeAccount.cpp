@@ -33,20 +33,17 @@ void FrontEnd::DrawHomeAccount(float w) {
     }
 
     std::string_view status = account.Status();
-    if (status.empty()) {
-        status = signInAsked_ ? T::SignInSoon : account.SignedIn() ? T::SignedInNote : T::GuestNote;
-    }
-    NoteText("text", {c + 25, 309, 570, 55}, status, 14, AccountStatusColor(), false, TextAnchor::MiddleLeft, true);
+    if (status.empty()) status = account.SignedIn() ? T::SignedInNote : T::GuestNote;
+    NoteText("accountStatus", {c + 25, 309, 570, 55}, status, 14, AccountStatusColor(), false, TextAnchor::MiddleLeft,
+             true);
 
     const Rect signIn{c + 25, 389, 570, 50};
     if (account.SignedIn()) {
-        // Signing out arrives with the account component.
-        NoteButton("signOut", signIn, T::SignOut, false, false, 14);
+        if (NoteButton("signOut", signIn, T::SignOut, false, !busy, 14)) host_.AccountSignOut();
     } else if (busy) {
         NoteButton("signIn", signIn, T::Connecting, false, false, 14);
     } else if (NoteButton("signIn", signIn, T::SignIn, false, true, 14)) {
-        // Until accounts are in the game the button says so in the status line.
-        signInAsked_ = true;
+        host_.AccountSignIn();
     }
 }
 

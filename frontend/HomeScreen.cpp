@@ -32,9 +32,20 @@ void FrontEnd::DrawMenuHome(float w) {
 
     DrawHomeOnline(w);
 
-    // Profile and history need a signed-in account; until then both lead to the account overlay.
-    if (NoteNav("profile", {26, 438, 106, 82}, 0, T::NavProfile)) OpenOverlay(1);
-    if (NoteNav("history", {148, 438, 106, 82}, 1, T::NavHistory)) OpenOverlay(1);
+    // Profile and history are the signed-in commander's; a guest is shown how to sign in.
+    const bool signedIn = host_.Account().SignedIn();
+    if (NoteNav("profile", {26, 438, 106, 82}, 0, T::NavProfile)) {
+        if (signedIn) OpenCommanderProfile();
+        else OpenOverlay(1);
+    }
+    if (NoteNav("history", {148, 438, 106, 82}, 1, T::NavHistory)) {
+        if (signedIn) {
+            OpenCommanderProfile();
+            profile_.SelectTab(1);
+        } else {
+            OpenOverlay(1);
+        }
+    }
     if (NoteNav("training", {270, 438, 106, 82}, 2, T::NavTraining)) OpenOverlay(3);
 
     std::string& version = Scratch(1);
@@ -50,7 +61,9 @@ void FrontEnd::DrawHomeHeader() {
     NotePortrait({28, 14, 44, 60}, commander);
     NoteFit("text", {92, 20, 196, 28}, Blank(playerName) ? std::string_view(T::NameBlank) : std::string_view(playerName),
             20, VexMenuUi::Ink, true);
-    const char* line = account.Busy() ? T::AccountConnecting : account.SignedIn() ? T::TitleUnknown : T::AccountGuest;
+    const std::string_view line = account.Busy()       ? std::string_view(T::AccountConnecting)
+                                  : account.SignedIn() ? std::string_view(EquippedTitleName())
+                                                       : std::string_view(T::AccountGuest);
     NoteText("text", {92, 48, 200, 22}, line, 12, account.SignedIn() ? VexMenuUi::Green : VexMenuUi::Muted);
     if (NoteInvisibleButton("account", {24, 14, 274, 66})) OpenOverlay(1);
 }

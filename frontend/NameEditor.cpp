@@ -1,5 +1,5 @@
-// The nickname editor: the phone's on-screen keyboard where there is one, an in-menu field
-// elsewhere (the touch scheme on a desktop).
+// The nickname editor: the platform's native editor first, then the phone's on-screen keyboard
+// where there is one, an in-menu field elsewhere (the touch scheme on a desktop).
 #include "engine/gui/Gui.h"
 #include "engine/input/ScreenKeyboard.h"
 #include "frontend/FrontEnd.h"
@@ -16,8 +16,7 @@ void FrontEnd::BeginMobileNameEdit() {
     // Everybody starts as "Gracz": the editor opens empty rather than making the player delete it.
     if (playerName == T::DefaultNick) playerName.clear();
     mobileNameEditing = true;
-    // The phone's native editor comes first once the Android build has one; until then only the
-    // on-screen keyboard types on a phone.
+    if (nativeNameInput.Open(playerName)) return;
     if (!host_.MobilePlatform()) return;
     ScreenKeyboard* keyboard = host_.NameKeyboard();
     if (keyboard && keyboard->Available() && keyboard->Open(playerName, T::EditorPlaceholder, T::NickLimit))
@@ -33,13 +32,22 @@ void FrontEnd::FinishMobileNameEdit(bool canceled) {
         playerName = std::string(Trimmed(playerName));
         SaveCommanderNick();
     }
+    nativeNameInput.Close();
     if (nameKeyboard_) nameKeyboard_->Close();
     nameKeyboard_ = nullptr;
     mobileNameEditing = false;
 }
 
 void FrontEnd::UpdateMobileNameInput() {
-    if (!mobileNameEditing || !nameKeyboard_) return;
+    if (!mobileNameEditing) return;
+    std::string typed;
+    bool canceled = false;
+    if (nativeNameInput.TryTakeResult(typed, canceled)) {
+        playerName = std::move(typed);
+        FinishMobileNameEdit(canceled);
+        return;
+    }
+    if (!nameKeyboard_) return;
     if (playerName != nameKeyboard_->Text()) playerName = nameKeyboard_->Text();
     switch (nameKeyboard_->State()) {
         case ScreenKeyboardState::Done:
@@ -50,6 +58,8 @@ void FrontEnd::UpdateMobileNameInput() {
 }
 
 void FrontEnd::DrawMenuNameEditor(float w) {
+    // The native editor covers the screen itself.
+    if (nativeNameInput.Active()) return;
     Gui& gui = *gui_;
     const float c = (w - 560) / 2;
     NoteCard({c, 8, 560, 168});

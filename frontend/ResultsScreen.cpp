@@ -44,8 +44,12 @@ void FrontEnd::DrawMenuResults(float w) {
 
     const float bw = (w - 80) / 3;
     if (NoteButton("resultsMenu", {28, 411, bw, 55}, T::MainMenu, false, true, 14)) host_.ReturnToMobileMainMenu();
-    // The commander profile and its history arrive with accounts.
-    NoteButton("resultsProfile", {40 + bw, 411, bw, 55}, T::ProfileAndHistory, false, false, 14);
+    // A signed-in commander finds the match just played in his history.
+    if (NoteButton("resultsProfile", {40 + bw, 411, bw, 55}, T::ProfileAndHistory, false, host_.Account().SignedIn(),
+                   14)) {
+        OpenCommanderProfile();
+        profile_.SelectTab(1);
+    }
     const Rect again{52 + 2 * bw, 411, bw, 55};
     if (!r.online) {
         if (NoteButton("resultsAgain", again, T::PlayAgain, true, true, 14)) {

@@ -25,6 +25,10 @@ bool ParseGameOptions(const AppOptions& app, GameOptions& out, std::string& erro
             result.noTraining = true;
             continue;
         }
+        if (arg == "--metrics") {
+            result.metrics = true;
+            continue;
+        }
         if (arg != "--practice" && arg != "--seed" && arg != "--scenario") {
             error = "unknown argument '" + arg + "'";
             return false;

@@ -13,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/Settings.h"
+#include "game/GameMetrics.h"
 #include "game/VexmoraGame.h"
 #include "play/MatchSession.h"
 
@@ -117,6 +118,14 @@ void GameTraining::SetCameraZoom(float size) {
 }
 
 bool GameTraining::TouchControls() const { return game_.options.mobileControls; }
+
+void GameTraining::MetricsStartLesson(int lesson) {
+    if (GameMetrics* metrics = game_.Metrics()) metrics->MetricsStartLesson(lesson);
+}
+
+void GameTraining::MetricsCompleteLesson(int lesson) {
+    if (GameMetrics* metrics = game_.Metrics()) metrics->MetricsCompleteLesson(lesson);
+}
 
 bool GameTraining::TrainingExplanationFinished() const {
     return !voice_ || voice_->InstructionFinished(training_.TrainingStateIdentity());

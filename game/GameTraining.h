@@ -67,6 +67,9 @@ public:
     bool TouchControls() const override;
     bool TrainingExplanationFinished() const override;
     void RevealScan(Vec3 centre, float radius, float seconds) override;
+    // The game's usage records of a lesson's start and completion.
+    void MetricsStartLesson(int lesson) override;
+    void MetricsCompleteLesson(int lesson) override;
     int ReadSetting(const std::string& key) override;
     void WriteSetting(const std::string& key, int value) override;
     void SaveSettings() override;

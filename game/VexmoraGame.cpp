@@ -18,7 +18,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
+#include "game/GameAccount.h"
+#include "game/GameMetrics.h"
 #include "game/GameTraining.h"
+#include "game/GameUpdates.h"
 #include "hud/HudText.h"
 #include "play/MatchTexts.h"
 
@@ -49,10 +52,16 @@ void VexmoraGame::Start() {
     services_.motherFocused = [this] { training_->Lessons().NoteMotherFocused(); };
     // The stored sound switch decides the listener volume from the first frame on.
     SetSoundOn(settings_->GetInt("VexSound", 1) != 0);
-    network_ = std::make_unique<VexNetwork>();
+    // The account service is on the game server's host; a signed-in player joins with a ticket.
+    VexNetwork::Settings net;
+    account_ = std::make_unique<GameAccount>(net.defaultUrl);
+    network_ = std::make_unique<VexNetwork>(std::move(net), &account_->Tickets());
     network_->Received = [this](const NetMessage& m) { ReceiveNetwork(m); };
     frontEnd_ = std::make_unique<FrontEnd>(static_cast<FrontEndHost&>(*this));
     frontEnd_->Start();
+    account_->changed = [this](const AccountProfile* p) { frontEnd_->AccountChanged(p); };
+    account_->Start();  // the session kept on this device, if any
+    StartServices();    // the updater checks for a release while the splash shows
     started_ = true;
     if (options.practice || options.scenario) {
         StartMatch(options.seed);
@@ -131,6 +140,7 @@ void VexmoraGame::StartMatch(std::optional<int32_t> seed) {
     else
         session_ = MatchSession::Practice(services_, options.bots, seed);
     session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+    LocalMatchStarted();
 }
 
 void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
@@ -142,6 +152,7 @@ void VexmoraGame::StartCustomMatch(const std::function<void(Match&)>& lay) {
     resultsShown_ = false;
     session_ = MatchSession::Custom(services_, lay);
     session_->Hud().playerName = frontEnd_ ? frontEnd_->playerName : "Gracz";
+    LocalMatchStarted();
 }
 
 MatchSession* VexmoraGame::StartLesson(const std::function<void(Match&)>& lay, TrainingGate& gate) {
@@ -222,7 +233,28 @@ void VexmoraGame::BeginTraining(bool resume) {
     if (training_) training_->BeginTraining(resume);
 }
 
+const AccountView& VexmoraGame::Account() const {
+    return account_ ? static_cast<const AccountView&>(*account_) : noAccount_;
+}
+
+void VexmoraGame::AccountSignIn() {
+    if (account_) account_->SignIn();
+}
+
+void VexmoraGame::AccountSignOut() {
+    if (account_) account_->SignOut();
+}
+
+void VexmoraGame::AccountSaveNick(const std::string& nick) {
+    if (account_) account_->SaveNick(nick);
+}
+
+void VexmoraGame::AccountRefresh() {
+    if (account_) account_->Refresh();
+}
+
 void VexmoraGame::ReturnToMobileMainMenu() {
+    LocalMatchEnded(true);  // a local match left for the menu
     LeaveOnline();
     if (frontEnd_) frontEnd_->ResetToHome();
     if (training_) training_->Left();
@@ -232,6 +264,7 @@ void VexmoraGame::ReturnToMobileMainMenu() {
     resultsShown_ = false;
     if (fogOfWar) fogOfWar->ResetMap();
     if (navigation) navigation->FocusHome({0, 0, 0});
+    AccountRefresh();  // the match just left may have changed the statistics
 }
 
 double VexmoraGame::RealNow() const { return GetScene().Clock().realTime; }
@@ -311,24 +344,31 @@ void VexmoraGame::Update() {
     if (!app || !started_) return;
     retired_.reset();  // its scene objects went at the end of the last frame
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
+    account_->Update();           // the account's answers first: a ticket lets the connection go on
     network_->Update(RealNow());  // hands over what the server sent since the last frame
+    ServicesFrame();
     // The splash holds everything still, the camera too.
     const bool splash = intro_.KeldaIntroActive(RealNow());
     const bool menus = frontEnd_->mainMenu || frontEnd_->lobbyOpen;
     navigation->navigationBlocked = splash || menus || frontEnd_->resultsOpen;
     if (splash) return;
     // The first pending lesson opens by itself once the home screen shows, once per run.
-    if (frontEnd_->mainMenu && training_->FirstRunDue()) {
+    // The updater's dialog comes first, and its first check is waited for.
+    const bool updaterFirst = updates_ && updates_->HoldsFirstLesson();
+    if (frontEnd_->mainMenu && !updaterFirst && training_->FirstRunDue()) {
         training_->BeginTraining(true);
         return;
     }
-    if (menus) {
+    if (menus || frontEnd_->Profile().commanderProfileOpen) {
         if (options.mobileControls) frontEnd_->UpdateMobileNameInput();
         frontEnd_->UpdateFrontEndInput(app->GetInput());
     }
     if (!session_) return;
     session_->Frame(float(GetScene().Clock().deltaTime), RealNow());
-    if (!session_->Mirror() && session_->match.outcome.ended && !resultsShown_) OpenResults();
+    if (!session_->Mirror() && session_->match.outcome.ended && !resultsShown_) {
+        LocalMatchEnded(false);
+        OpenResults();
+    }
 }
 
 void VexmoraGame::LateUpdate() {
@@ -362,6 +402,7 @@ void VexmoraGame::OnDisable() {
 
 void VexmoraGame::OnDestroy() {
     LeaveOnline();
+    updates_.reset();  // its running request is aborted
     if (training_) training_->Silence();
     session_.reset();
     retired_.reset();
@@ -374,8 +415,11 @@ std::string VexmoraGame::DumpJson() const {
     w.BeginObject();
     intro_.Dump(w, RealNow());
     frontEnd_->Dump(w);
+    if (account_) account_->Dump(w);
     if (session_) session_->Dump(w, RealNow());
     if (training_) training_->Dump(w);  // "training": the lesson, the progress, the narrator
+    if (updates_) updates_->Dump(w);    // "updater"
+    if (metrics_) metrics_->Dump(w);    // "metrics"
     w.Key("camera");
     w.BeginObject();
     if (navigation) {

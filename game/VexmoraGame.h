@@ -17,8 +17,11 @@
 namespace vex {
 
 class Camera;
+class GameAccount;
+class GameMetrics;
 class GameSound;
 class GameTraining;
+class GameUpdates;
 class TrainingGate;
 class Settings;
 class VexFog;
@@ -38,6 +41,9 @@ struct GameOptions {
     // (the training overlay still offers them). For tests and bug reports that expect the home
     // screen on fresh settings.
     bool noTraining = false;
+    // --metrics: the usage records of Android and browser builds on a desktop too (development
+    // and tests, against the server VEX_SERVER_URL names).
+    bool metrics = false;
 };
 
 // The game's central component, kept thin: it owns what outlives a match (the scene around it —
@@ -67,6 +73,9 @@ public:
     MatchSession* StartLesson(const std::function<void(Match&)>& lay, TrainingGate& gate);
     // The lessons, their progress and the narrator (from Start on).
     GameTraining* Training() { return training_.get(); }
+    // The usage records' hooks (from Start on) and the self-updater (where it runs, else null).
+    GameMetrics* Metrics() { return metrics_.get(); }
+    GameUpdates* Updates() { return updates_.get(); }
     // Ends the running match: its session and everything of it goes.
     void EndSession();
     // Back to the home screen from anywhere (the pause menu's "OPUŚĆ MECZ", the results, the
@@ -96,7 +105,12 @@ private:
     // What the front end asks of the game.
     void StartPractice(int bots) override;
     Settings* StoredSettings() override { return settings_.get(); }
-    const AccountView& Account() const override { return noAccount_; }
+    const AccountView& Account() const override;
+    // The account overlay's and the profile's requests, to the account component.
+    void AccountSignIn() override;
+    void AccountSignOut() override;
+    void AccountSaveNick(const std::string& nick) override;
+    void AccountRefresh() override;
     bool SoundOn() const override;
     void SetSoundOn(bool on) override;
     std::string MusicCaption() const override;
@@ -115,21 +129,31 @@ private:
     int PendingLessons() override;
     bool LessonsFirst() override;
     void BeginTraining(bool resume) override;
+    UpdateDialogSource* Updater() override;
+    // The updater and the usage records (GameServices.cpp).
+    void StartServices();
+    void ServicesFrame();
+    // A local match's session has just started, or the one that ran ended or was left.
+    void LocalMatchStarted();
+    void LocalMatchEnded(bool abandoned);
     // Every message of the game server, once per frame, in arrival order.
     void ReceiveNetwork(const NetMessage& message);
 
     SessionServices services_;
     std::unique_ptr<Settings> settings_;  // the player's stored settings, shared by every piece
     std::unique_ptr<GameSound> sound_;    // effect cues, mother alarm, music
+    std::unique_ptr<GameAccount> account_;  // before the network client, which asks it for tickets
     std::unique_ptr<VexNetwork> network_;  // the connection to the game server (VEX_SERVER_URL)
     std::unique_ptr<GameTraining> training_;  // before the sessions: a lesson's guide outlives its match
+    std::unique_ptr<GameMetrics> metrics_;    // usage records: the hooks and their queue
+    std::unique_ptr<GameUpdates> updates_;    // the self-updater (Android, the touch scheme)
     std::unique_ptr<MatchSession> session_;
     // A session that ended this frame: its scene objects go at the end of the frame, so it is
     // freed at the start of the next.
     std::unique_ptr<MatchSession> retired_;
     KeldaIntro intro_;
     std::unique_ptr<FrontEnd> frontEnd_;
-    AccountView noAccount_;  // no account component yet: ready, signed out
+    AccountView noAccount_;  // before Start: ready, signed out
     bool resultsShown_ = false;
     bool started_ = false;
 };

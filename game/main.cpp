@@ -1,9 +1,10 @@
 // vexmora: the game client. It opens with the maker's splash and the home screen; --practice N
 // goes straight into a local match against N bots:
-//   vexmora [--practice N] [--seed S] [--scenario FILE] [--no-training] [--mobile-preview]
+//   vexmora [--practice N] [--seed S] [--scenario FILE] [--no-training] [--metrics] [--mobile-preview]
 //           [--headless --size WxH --fixed-dt D --script FILE --stats]
 // On fresh settings the first training lesson opens by itself once the home screen shows;
-// --no-training keeps the home screen.
+// --no-training keeps the home screen. With --mobile-preview the self-updater asks the game
+// server (VEX_SERVER_URL) for a newer release; --metrics sends the usage records there too.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

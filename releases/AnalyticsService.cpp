@@ -34,7 +34,7 @@ HttpReply TooFast(int retryAfterSeconds) {
 }
 
 // The platform the client names, kept only when it is a short token.
-std::string PlatformOf(const HttpRequest& request) {
+std::string PlatformOf(const ServiceRequest& request) {
     const std::string& value = request.Header("x-vex-platform");
     if (value.empty() || value.size() > 16) return "unknown";
     for (const char c : value)
@@ -65,10 +65,10 @@ AnalyticsService::AnalyticsService(const AnalyticsSettings& settings, Clock cloc
       perAddress_(settings.perAddressPerMinute) {}
 
 HttpRoute AnalyticsService::Route() {
-    return HttpRoute{"/analytics/", [this](const HttpRequest& request) { return Handle(request); }};
+    return HttpRoute{"/analytics/", [this](const ServiceRequest& request) { return Handle(request); }};
 }
 
-HttpReply AnalyticsService::Handle(const HttpRequest& request) {
+HttpReply AnalyticsService::Handle(const ServiceRequest& request) {
     if (request.Path() != "/analytics/collect") return Refusal(404, "not found");
     if (request.method != "POST") {
         HttpReply reply = Refusal(405, "method not allowed");
@@ -78,7 +78,7 @@ HttpReply AnalyticsService::Handle(const HttpRequest& request) {
     return Collect(request);
 }
 
-HttpReply AnalyticsService::Collect(const HttpRequest& request) {
+HttpReply AnalyticsService::Collect(const ServiceRequest& request) {
     const int64_t now = clock_();
     int retryAfter = 0;
     if (!perAddress_.Allow(request.clientAddress, now, retryAfter)) return TooFast(retryAfter);

@@ -6,18 +6,10 @@
 
 #include "accounts/RateLimiter.h"
 #include "releases/AnalyticsStore.h"
+#include "releases/ReleaseSettings.h"
 #include "server/HttpEndpoint.h"
 
 namespace vex {
-
-struct AnalyticsSettings {
-    std::string database;              // --analytics-db: "" (SQLite in dataDir), "sqlite:PATH" or a PostgreSQL URI
-    std::string dataDir;               // the server's data folder
-    uint32_t perVisitorPerMinute = 60;   // --analytics-rate: records a minute from one installation
-    uint32_t perAddressPerMinute = 600;  // records a minute from one address (a visitor id is the sender's choice)
-    size_t maxBodyBytes = 4096;          // a record is a few hundred bytes
-    size_t connections = 4;
-};
 
 // POST "/analytics/collect": one record per request, checked (AnalyticsRules.h) and stored
 // once by its id. Answers: 200 stored (also for a record already stored: the client's retry
@@ -29,7 +21,7 @@ public:
 
     static std::unique_ptr<AnalyticsService> Open(const AnalyticsSettings& settings, Clock clock, std::string& error);
 
-    HttpReply Handle(const HttpRequest& request);
+    HttpReply Handle(const ServiceRequest& request);
     // The route to hand the server: every path under "/analytics/". The service must outlive it.
     HttpRoute Route();
 
@@ -37,7 +29,7 @@ public:
 
 private:
     AnalyticsService(const AnalyticsSettings& settings, Clock clock, std::unique_ptr<AnalyticsStore> store);
-    HttpReply Collect(const HttpRequest& request);
+    HttpReply Collect(const ServiceRequest& request);
 
     AnalyticsSettings settings_;
     Clock clock_;

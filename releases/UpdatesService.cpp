@@ -31,10 +31,10 @@ UpdatesService::UpdatesService(UpdatesSettings settings) : settings_(std::move(s
 }
 
 HttpRoute UpdatesService::Route() {
-    return HttpRoute{std::string(kPrefix), [this](const HttpRequest& request) { return Handle(request); }};
+    return HttpRoute{std::string(kPrefix), [this](const ServiceRequest& request) { return Handle(request); }};
 }
 
-HttpReply UpdatesService::Handle(const HttpRequest& request) {
+HttpReply UpdatesService::Handle(const ServiceRequest& request) {
     if (request.method != "GET" && request.method != "HEAD") {
         HttpReply reply = JsonError(405, "method not allowed");
         reply.headers.emplace_back("Allow", "GET, HEAD");

@@ -2,18 +2,10 @@
 #include <string>
 
 #include "releases/PackageFolder.h"
+#include "releases/ReleaseSettings.h"
 #include "server/HttpEndpoint.h"
 
 namespace vex {
-
-struct UpdatesSettings {
-    std::string folder;       // --updates DIR: where the operator drops "vexmora-<code>.apk"
-    // --updates-url BASE: how phones reach this server ("https://vexmora.example"); the
-    // manifest's apkUrl is BASE + "/updates/" + the file name. Never taken from the request's
-    // Host header, which the caller chooses.
-    std::string publicUrl;
-    std::string packageName;  // --updates-package ID; empty = the game's own identifier
-};
 
 // "/updates/latest.json": the manifest of the newest package in the folder.
 // "/updates/<name>.apk": that package, streamed by the transport from the file (HttpReply's
@@ -28,7 +20,7 @@ class UpdatesService {
 public:
     explicit UpdatesService(UpdatesSettings settings);
 
-    HttpReply Handle(const HttpRequest& request);
+    HttpReply Handle(const ServiceRequest& request);
     // The route to hand the server: every path under "/updates/". The service must outlive it.
     HttpRoute Route();
 

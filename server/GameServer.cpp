@@ -2,6 +2,8 @@
 #include "server/GameServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "common/Utf8.h"
 #include "engine/crypto/RandomId.h"
@@ -20,6 +22,11 @@ bool IsControl(uint32_t cp) {
 }
 
 bool IsSpace(uint32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
+
+int64_t UnixMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -148,7 +155,7 @@ GameServer::Seat* GameServer::SeatOf(Room& room, int32_t number) {
 
 void GameServer::Handle(ConnectionId id, Connection& c, CommandType type, const NetCommand& cmd, double now) {
     if (type == CommandType::Join) {
-        if (RoomOf(c)) return SendError(id, ServerText::AlreadyIn);
+        if (RoomOf(c) || c.joining) return SendError(id, ServerText::AlreadyIn);
         // Counted before anything is looked up, so a flood of joins costs the same whatever
         // it asks for.
         if (!limits_.TakeJoin(c.address, now)) return SendError(id, ServerText::TooManyJoins);
@@ -232,10 +239,34 @@ void GameServer::HandleRematch(ConnectionId id, Room& room, Seat& seat) {
 }
 
 void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, double now) {
-    if (!cmd.authTicket.empty()) {
-        std::string account;
-        if (!tickets_.Redeem(cmd.authTicket, account)) return SendError(id, ServerText::Ticket);
+    (void)now;
+    if (cmd.authTicket.empty()) return TakeSeat(id, c, cmd, nullptr);
+    // The ticket is spent in the database: the rooms go on meanwhile, and this connection is
+    // seated (or refused) when the answer is back.
+    c.joining = true;
+    TicketCheck& tickets = tickets_;
+    const bool taken = out_.RunAside([this, &tickets, id, cmd]() -> std::function<void()> {
+        std::optional<TicketHolder> holder = tickets.RedeemCommander(cmd.authTicket);
+        return [this, id, cmd, holder = std::move(holder)] { Redeemed(id, cmd, holder); };
+    });
+    if (!taken) {
+        c.joining = false;
+        SendError(id, ServerText::NotNow);
     }
+}
+
+void GameServer::Redeemed(ConnectionId id, const NetCommand& cmd, const std::optional<TicketHolder>& holder) {
+    thread_.Check("GameServer::Redeemed");
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;  // gone meanwhile (closed, or past the join deadline)
+    Connection& c = it->second;
+    c.joining = false;
+    if (!holder) return SendError(id, ServerText::Ticket);
+    if (draining_) return SendError(id, ServerText::Draining);
+    TakeSeat(id, c, cmd, &*holder);
+}
+
+void GameServer::TakeSeat(ConnectionId id, Connection& c, const NetCommand& cmd, const TicketHolder* holder) {
     // The words are read here, once: behind this point a join knows its way and its mode.
     const std::optional<JoinMode> way = NetProtocol::ReadJoinMode(cmd.mode);
     if (!way) return SendError(id, ServerText::UnknownJoin);
@@ -296,7 +327,9 @@ void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, dou
             }
     const std::string token = RandomHex(16);
     if (token.empty()) return SendError(id, ServerText::NotNow);
-    Seat* seat = AddSeat(*room, false, CleanName(cmd.name), std::clamp(cmd.commander, 0, 3));
+    // A signed-in commander plays under his account's nickname, whatever the join claims.
+    Seat* seat = AddSeat(*room, false, CleanName(holder ? holder->nick : cmd.name), std::clamp(cmd.commander, 0, 3));
+    if (holder) seat->account = holder->account;
     seat->connection = id;
     seat->token = token;
     tokens_[token] = {room->code, seat->number};
@@ -307,7 +340,6 @@ void GameServer::Join(ConnectionId id, Connection& c, const NetCommand& cmd, dou
     UpdateTimers(*room);
     Welcome(*room, *seat);
     SendLobby(*room);
-    (void)now;
 }
 
 void GameServer::Resume(ConnectionId id, Connection& c, const std::string& token, double now) {
@@ -354,9 +386,8 @@ void GameServer::Leave(ConnectionId id, Connection& c, double now) {
     if (!seat) return;
     tokens_.erase(seat->token);
     if (room->match && !seat->inLobby) {
-        seat->gone = true;
         seat->connection = 0;
-        room->match->HandToBot(seat->number);
+        SeatGone(*room, *seat);
     } else {
         RemoveSeat(*room, seat->number);
     }
@@ -541,6 +572,9 @@ void GameServer::StartMatch(Room& room) {
     uint32_t seed = settings_.matchSeed;
     if (seed == 0 && !RandomBytes(&seed, sizeof seed)) seed = static_cast<uint32_t>(roomClock_ * 1000.0);
     room.match = std::make_unique<MatchRunner>(room.gameMode, seats, seed);
+    room.matchId = RandomHex(16);
+    if (room.matchId.empty()) room.matchId = room.code + "-" + std::to_string(UnixMs());
+    room.recorded = false;
     room.matchClock = roomClock_;
     room.ended.Stop();
     room.nextSnapshot = 0;
@@ -656,8 +690,7 @@ void GameServer::DropExpired(Room& room, double now) {
         changed = true;
         tokens_.erase(s.token);
         if (room.match && !s.inLobby) {
-            s.gone = true;
-            room.match->HandToBot(s.number);
+            SeatGone(room, s);
         } else {
             RemoveSeat(room, s.number);
         }
@@ -692,7 +725,12 @@ bool GameServer::AdvanceRoom(Room& room, double now) {
     MatchRunner& match = *room.match;
     // Nobody is watching: the match would run its whole resume window for no one.
     room.unattended.Keep(!match.Done() && ConnectedHumans(room) == 0, now, settings_.emptyMatchGrace);
-    if (room.unattended.Due(now)) return false;
+    if (room.unattended.Due(now)) {
+        // Everyone walked away from it: for their histories, each abandoned it.
+        for (Seat& s : room.seats)
+            if (!s.bot && !s.gone) SeatGone(room, s);
+        return false;
+    }
     int steps = 0;
     // Steps are taken to the nearest step, not the last whole one: the 30 Hz clock that calls
     // this fires within microseconds of a step's end, on either side, and flooring would leave
@@ -705,6 +743,7 @@ bool GameServer::AdvanceRoom(Room& room, double now) {
             break;
         }
     }
+    if (match.Done() && !room.recorded) RecordEnd(room);
     room.ended.Keep(match.Done(), now, EndedSnapshots);
     // The clock calling this ticks at the match's step: a round goes out on the tick nearest its
     // due time, so a player gets one every third step at 10 a second rather than now three, now
@@ -722,6 +761,80 @@ bool GameServer::AdvanceRoom(Room& room, double now) {
     }
     if (room.ended.Due(now)) return EndMatch(room);
     return true;
+}
+
+void GameServer::SeatGone(Room& room, Seat& seat) {
+    seat.gone = true;
+    seat.leftAt = room.match->Time();
+    room.match->HandToBot(seat.number);
+    // Once the match is over, leaving it is no longer giving it up. (Of an account seated twice,
+    // only the first seat is his on record.)
+    if (seat.account.empty() || room.match->Done()) return;
+    for (const Seat& s : room.seats) {
+        if (&s == &seat) break;
+        if (s.account == seat.account) return;
+    }
+    RecordDeparture(room, seat);
+}
+
+MatchRecord GameServer::Record(const Room& room) const {
+    const MatchRunner& match = *room.match;
+    const Match& rules = match.Rules();
+    MatchRecord r;
+    r.id = room.matchId;
+    r.endedMs = UnixMs();
+    r.mode = GameModeWord(room.gameMode);
+    const bool teams = room.gameMode == GameMode::Teams2v2 || room.gameMode == GameMode::Invasion;
+    for (const Seat& s : room.seats) {
+        RecordedSeat seat;
+        seat.name = s.name;
+        seat.team = s.team;
+        seat.bot = s.bot;
+        // One seat per account in a record: a commander who sat twice (two clients, two
+        // tickets) has the second seat counted as a guest's.
+        const bool twice = std::any_of(r.seats.begin(), r.seats.end(),
+                                       [&](const RecordedSeat& o) { return !s.account.empty() && o.account == s.account; });
+        if (!twice) seat.account = s.account;
+        const bool won = teams ? match.WinnerTeam() == s.team && s.team != 0 : match.Winner() == s.number;
+        seat.result = s.gone ? "abandoned" : match.Done() && won ? "win" : "loss";
+        seat.seconds = static_cast<int64_t>(s.gone ? s.leftAt : match.Time());
+        if (s.number >= 1 && s.number <= kMaxPlayers) {
+            seat.kills = rules.kills[s.number];
+            seat.captures = rules.captures[s.number];
+            seat.produced = rules.produced[s.number];
+            seat.eliminations = rules.eliminations[s.number];
+        }
+        r.seats.push_back(std::move(seat));
+    }
+    return r;
+}
+
+void GameServer::RecordEnd(Room& room) {
+    room.recorded = true;
+    bool signedIn = false;
+    for (const Seat& s : room.seats) signedIn = signedIn || !s.account.empty();
+    if (!signedIn) return;
+    TicketCheck& tickets = tickets_;
+    if (!out_.RunAside([&tickets, record = Record(room)]() -> std::function<void()> {
+            tickets.RecordMatch(record);
+            return {};
+        }))
+        std::fprintf(stderr, "vexmora-server: match %s not recorded: too much waits for the database\n",
+                     room.matchId.c_str());
+}
+
+void GameServer::RecordDeparture(const Room& room, const Seat& seat) {
+    MatchRecord record = Record(room);
+    // Only the leaver's seat is written; the others' accounts are none of this record's business.
+    for (size_t i = 0; i < record.seats.size(); ++i)
+        if (room.seats[i].number != seat.number) record.seats[i].account.clear();
+    TicketCheck& tickets = tickets_;
+    if (!out_.RunAside([&tickets, record = std::move(record), account = seat.account]() -> std::function<void()> {
+            tickets.RecordDeparture(record, account);
+            return {};
+        }))
+        std::fprintf(stderr, "vexmora-server: departure from match %s not recorded: too much waits for the database\n",
+                     room.matchId.c_str());
 }
 
 void GameServer::Advance(double now) {

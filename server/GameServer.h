@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,15 @@ public:
     // snapshots, so they go out while the other rooms are still being worked on instead of
     // waiting for the end of the whole clock tick.
     virtual void Flush() {}
+    // Runs work off the rooms' thread (it may wait on a database), then the step it returns (if
+    // any) back on the rooms' thread, in a later round. False when it cannot be taken now (too
+    // much is waiting already). The default does both at once, for tests that drive the rooms
+    // by hand.
+    using Aside = std::function<std::function<void()>()>;
+    virtual bool RunAside(Aside work) {
+        if (std::function<void()> then = work()) then();
+        return true;
+    }
 };
 
 // Player-facing texts of the server.
@@ -91,6 +102,12 @@ std::string NewRoomCode();
 // a waiting room is freed after the lobby grace and neither blocks the countdown nor counts as
 // a human; a match with no connected human ends after the empty-match grace. Drain stops new
 // rooms and joins and lets running matches finish (up to the drain limit).
+//
+// Accounts: a "join" with a match ticket is seated once the ticket has been redeemed (off this
+// thread), under the account's nickname whatever name it claims; the account stays with the seat
+// through resumes. When a match ends, every signed-in seat's result goes to the account service;
+// a signed-in player who leaves a running match, or whose place in it expires, is recorded at
+// once as having abandoned it. None of that waits on the database here.
 //
 // Threads: one thread owns every room, seat, connection record and match. It is the thread that
 // first calls an entry point (Connected, Received, Disconnected, Advance, Drain, MatchOf): in the
@@ -141,6 +158,8 @@ private:
         double droppedAt = -1;  // when the connection dropped (real time); -1 while connected
         bool gone = false;      // left or expired during a match: the computer plays on
         bool inLobby = true;    // back in the room (not shown the match)
+        std::string account;    // the signed-in commander's account; empty for guests and bots
+        double leftAt = 0;      // match time when he left or expired (gone seats)
     };
     struct Room {
         std::string code;
@@ -156,6 +175,8 @@ private:
         Countdown unattended;   // real time: how long a running match has had no connected human
         double nextSnapshot = 0;
         std::string opener;     // address of the client who opened it (limits per address)
+        std::string matchId;    // of the running match, for the accounts' histories
+        bool recorded = false;  // its end has gone to the accounts
     };
     struct Connection {
         std::string room;  // code, empty when none
@@ -165,6 +186,7 @@ private:
         std::string address;
         bool seated = false;  // has taken a seat since it connected
         double joinBy = 0;    // when it must have taken one
+        bool joining = false; // its "join" waits for the ticket to be redeemed
     };
     using RoomMap = std::map<std::string, std::unique_ptr<Room>>;
 
@@ -172,6 +194,9 @@ private:
     void HandleBot(ConnectionId id, Room& room, const NetCommand& cmd);
     void HandleRematch(ConnectionId id, Room& room, Seat& seat);
     void Join(ConnectionId id, Connection& c, const NetCommand& cmd, double now);
+    // The ticket of a join has been redeemed (holder: its commander; none: refused).
+    void Redeemed(ConnectionId id, const NetCommand& cmd, const std::optional<TicketHolder>& holder);
+    void TakeSeat(ConnectionId id, Connection& c, const NetCommand& cmd, const TicketHolder* holder);
     void Resume(ConnectionId id, Connection& c, const std::string& token, double now);
     void Leave(ConnectionId id, Connection& c, double now);
     void SendError(ConnectionId id, const std::string& message, const std::string& code = "");
@@ -195,6 +220,14 @@ private:
     // or it finished while draining.
     bool AdvanceRoom(Room& room, double now);
     void DropExpired(Room& room, double now);
+    // The seat is out of the running match (left or expired): the computer plays on, and a
+    // signed-in player's history gets the match as abandoned.
+    void SeatGone(Room& room, Seat& seat);
+    // The room's match as the account service records it: every seat, its figures so far, its
+    // result ("win"/"loss" once the match is done, "abandoned" for those who left).
+    MatchRecord Record(const Room& room) const;
+    void RecordEnd(Room& room);
+    void RecordDeparture(const Room& room, const Seat& seat);
     bool RoomAbandoned(const Room& room) const;
     // Removes a room: its seats' tokens, its connections' places, its opener's count.
     RoomMap::iterator EraseRoom(RoomMap::iterator it);

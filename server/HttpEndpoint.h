@@ -9,8 +9,10 @@ namespace vex {
 
 // What the game server's HTTP side hands a service: one request, already read whole within the
 // server's header and body limits. Services (accounts, updates, analytics) are plain C++ over
-// these records, so their tests call them directly and Beast stays in the transport.
-struct HttpRequest {
+// these records, so their tests call them directly and Beast stays in the transport. Not named
+// HttpRequest: that is the engine's outgoing request, and a program (a test that runs the game's
+// client against these services) may hold both.
+struct ServiceRequest {
     std::string method;         // "GET", "POST", ...
     std::string target;         // the path with its query, as sent ("/account/me")
     std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, in order
@@ -46,7 +48,7 @@ struct HttpReply {
 // A service answers every request under its path prefix ("/account/"). It may block (a
 // database): the transport calls it off the network thread, on a small pool of workers, so
 // several requests can be in it at once. A handler that throws gets its client a 500.
-using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+using HttpHandler = std::function<HttpReply(const ServiceRequest&)>;
 
 struct HttpRoute {
     std::string prefix;

@@ -22,7 +22,7 @@ HttpReply TextReply(int status, std::string text) {
     return reply;
 }
 
-HttpReply RunRoute(const HttpRoute& route, const HttpRequest& request) {
+HttpReply RunRoute(const HttpRoute& route, const ServiceRequest& request) {
     try {
         if (route.handler) return route.handler(request);
     } catch (const std::exception& e) {

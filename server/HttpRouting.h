@@ -13,7 +13,7 @@ const HttpRoute* FindRoute(const std::vector<HttpRoute>& routes, std::string_vie
 
 // Runs a service. A service that throws (it should answer, not throw) gets a 500 for its
 // client instead of taking the whole server down with it.
-HttpReply RunRoute(const HttpRoute& route, const HttpRequest& request);
+HttpReply RunRoute(const HttpRoute& route, const ServiceRequest& request);
 
 // A short plain-text reply.
 HttpReply TextReply(int status, std::string text);

@@ -8,8 +8,8 @@ namespace vex {
 
 namespace http = boost::beast::http;
 
-HttpRequest ToServiceRequest(const http::request<http::string_body>& req, const PeerFacts& peer) {
-    HttpRequest out;
+ServiceRequest ToServiceRequest(const http::request<http::string_body>& req, const PeerFacts& peer) {
+    ServiceRequest out;
     out.method = std::string(req.method_string());
     out.target = std::string(req.target());
     for (const auto& field : req) {

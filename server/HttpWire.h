@@ -12,7 +12,7 @@
 namespace vex {
 
 // The request as a service sees it: header names lower-cased, in order.
-HttpRequest ToServiceRequest(const boost::beast::http::request<boost::beast::http::string_body>& req,
+ServiceRequest ToServiceRequest(const boost::beast::http::request<boost::beast::http::string_body>& req,
                              const PeerFacts& peer);
 
 // A reply with its body in memory. A reply to HEAD keeps its Content-Length and drops the body.

@@ -2,7 +2,7 @@
 
 namespace vex {
 
-HttpWorkers::HttpWorkers(int threads, size_t maxQueued) : maxQueued_(maxQueued) {
+HttpWorkers::HttpWorkers(int threads, size_t maxQueued, AtEnd atEnd) : maxQueued_(maxQueued), atEnd_(atEnd) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
 }
 
@@ -11,7 +11,7 @@ HttpWorkers::~HttpWorkers() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        dropped.swap(jobs_);
+        if (atEnd_ == AtEnd::DropQueued) dropped.swap(jobs_);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -34,7 +34,7 @@ void HttpWorkers::Serve() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_ && (jobs_.empty() || atEnd_ == AtEnd::DropQueued)) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }

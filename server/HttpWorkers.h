@@ -12,10 +12,12 @@ namespace vex {
 // The threads that run HTTP services, so a service that waits (on a database, on a disk) never
 // holds up the network thread and the matches on it. The queue is bounded: a request that finds
 // it full is refused by the caller rather than kept in memory without end. Destruction lets the
-// running jobs finish, drops the queued ones and joins every thread.
+// running jobs finish, drops the queued ones (or, for work that must not be lost, such as a
+// match record, runs them first) and joins every thread.
 class HttpWorkers {
 public:
-    HttpWorkers(int threads, size_t maxQueued);
+    enum class AtEnd { DropQueued, FinishQueued };
+    HttpWorkers(int threads, size_t maxQueued, AtEnd atEnd = AtEnd::DropQueued);
     ~HttpWorkers();
     HttpWorkers(const HttpWorkers&) = delete;
     HttpWorkers& operator=(const HttpWorkers&) = delete;
@@ -27,6 +29,7 @@ private:
     void Serve();
 
     const size_t maxQueued_;
+    const AtEnd atEnd_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;

@@ -263,7 +263,7 @@ private:
         const auto& req = parser_->get();
         keepAlive_ = req.keep_alive();
         head_ = req.method() == http::verb::head;
-        HttpRequest request = ToServiceRequest(req, peer_);
+        ServiceRequest request = ToServiceRequest(req, peer_);
         parser_.reset();
         // The service may take its time (a database): no read or write waits meanwhile, and the
         // reply's write has a deadline of its own.

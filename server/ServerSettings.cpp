@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace vex {
 namespace {
@@ -92,10 +93,78 @@ bool ApplyLimit(ServerSettings& s, const Limit& l, const std::string& value, std
     return true;
 }
 
+bool LoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "::1" || host == "[::1]" || host == "localhost" || host.rfind("127.", 0) == 0;
+}
+
+// The address phones reach the server at, as the manifest names it: https://HOST[:PORT], or
+// http:// for this machine (development). Nothing after the host but an optional "/".
+bool PublicBaseUrl(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    std::string host;
+    if (url.rfind("https://", 0) == 0)
+        host = url.substr(8);
+    else if (url.rfind("http://", 0) == 0)
+        host = url.substr(7);
+    else
+        return false;
+    if (host.empty() || host.find_first_of("/?#@\\ \t") != std::string::npos) return false;
+    if (url.rfind("http://", 0) == 0) {
+        const auto colon = host.front() == '[' ? host.find(']') + 1 : host.find(':');
+        if (!LoopbackHost(host.substr(0, colon))) return false;
+    }
+    return true;
+}
+
+// An Android application id: dot-separated words of letters, digits and '_'.
+bool PackageId(const std::string& id) {
+    if (id.empty() || id.size() > 255 || id.front() == '.' || id.back() == '.' || id.find("..") != std::string::npos)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.'; });
+}
+
+bool ApplyServiceSetting(ServerSettings& s, const std::string& name, const std::string& value, std::string& error) {
+    if (name == "updates") {
+        s.updates.folder = value;
+    } else if (name == "updates-url") {
+        if (!value.empty() && !PublicBaseUrl(value))
+            return error = "updates-url: expected https://HOST[:PORT] (http:// on this machine only), got '" + value +
+                           "'",
+                   false;
+        s.updates.publicUrl = value;
+    } else if (name == "updates-package") {
+        if (!value.empty() && !PackageId(value))
+            return error = "updates-package: expected an application id like com.example.game, got '" + value + "'",
+                   false;
+        s.updates.packageName = value;
+    } else if (name == "analytics-db") {
+        s.analytics.on = value != "off";
+        s.analytics.database = value == "off" ? "" : value;
+    } else if (name == "analytics-rate") {
+        double number = 0;
+        if (!ParseNumber(value, 0, 100000, number) || number != std::floor(number))
+            return error = "analytics-rate: expected records a minute per installation, 0..100000 (0: no limit), got '" +
+                           value + "'",
+                   false;
+        s.analytics.perVisitorPerMinute = static_cast<uint32_t>(number);
+    } else {
+        return error = "unknown setting '" + name + "'", false;
+    }
+    return true;
+}
+
+constexpr const char* kServiceVariables[][2] = {
+    {"VEX_SERVER_UPDATES", "updates"},           {"VEX_SERVER_UPDATES_URL", "updates-url"},
+    {"VEX_SERVER_UPDATES_PACKAGE", "updates-package"}, {"VEX_SERVER_ANALYTICS_DB", "analytics-db"},
+    {"VEX_SERVER_ANALYTICS_RATE", "analytics-rate"}};
+
+// Settings that a flag may switch on without a value.
+bool IsSwitch(const std::string& name) { return name == "dev-login"; }
+
 }  // namespace
 
 bool ServerSettings::Loopback() const {
-    return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
+    return LoopbackHost(host);
 }
 
 bool ServerSettings::OriginAllowed(const std::string& origin) const {
@@ -135,10 +204,12 @@ bool ApplySetting(ServerSettings& s, const std::string& name, const std::string&
         if (!ParseNumber(value, 0, 2147483647, number) || number != std::floor(number))
             return error = "match-seed: expected a whole number 0..2147483647", false;
         s.matchSeed = static_cast<uint32_t>(number);
+    } else if (IsAccountSetting(name)) {
+        return ApplyAccountSetting(s.accounts, name, value, error);
     } else {
         for (const Limit& l : kLimits)
             if (name == l.name) return ApplyLimit(s, l, value, error);
-        return error = "unknown setting '" + name + "'", false;
+        return ApplyServiceSetting(s, name, value, error);
     }
     return true;
 }
@@ -181,10 +252,21 @@ bool LoadServerSettings(int argc, const char* const* argv, const char* (*getenv)
         if (const char* v = getenv(var.c_str()))
             if (!ApplySetting(s, l.name, v, error)) return error = var + ": " + error, false;
     }
+    for (const auto& [var, name] : AccountSettingVariables())
+        if (const char* v = getenv(var))
+            if (!ApplySetting(s, name, v, error)) return error = std::string(var) + ": " + error, false;
+    for (const auto& [var, name] : kServiceVariables)
+        if (const char* v = getenv(var))
+            if (!ApplySetting(s, name, v, error)) return error = std::string(var) + ": " + error, false;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         if (flag.rfind("--", 0) != 0) return error = "unexpected argument '" + flag + "'", false;
         flag = flag.substr(2);
+        const bool bare = i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0;
+        if (bare && IsSwitch(flag)) {
+            if (!ApplySetting(s, flag, "on", error)) return false;
+            continue;
+        }
         if (i + 1 >= argc) return error = "--" + flag + " needs a value", false;
         std::string value = argv[++i];
         if (flag == "config") continue;
@@ -194,6 +276,11 @@ bool LoadServerSettings(int argc, const char* const* argv, const char* (*getenv)
     if (!s.Tls() && !s.Loopback())
         return error = "plain connections are for loopback only: configure tls-cert and tls-key to listen on " + s.host,
                false;
+    if (s.accounts.devLogin && !s.Loopback())
+        return error = "dev-login is for a server that listens on this machine only (listen on 127.0.0.1), not " + s.host,
+               false;
+    if (!s.updates.folder.empty() && s.updates.publicUrl.empty())
+        return error = "updates needs updates-url: the https:// address phones reach this server at", false;
     out = std::move(s);
     return true;
 }
@@ -208,7 +295,15 @@ std::string ServerUsage() {
            "                      [--send-buffer BYTES]\n"
            "                      [--http-header-limit BYTES] [--http-body-limit BYTES] [--http-deadline SECONDS]\n"
            "                      [--http-workers N] [--drain-limit SECONDS]\n"
-           "development only:     [--time-scale X] [--match-seed N]\n";
+           "accounts:             [--database sqlite:PATH|postgresql://USER@HOST:PORT/DB] [--database-connections N]\n"
+           "                      [--oauth-client-id ID] [--google-keys JWKS-FILE|https://URL]\n"
+           "                      [--rate-challenge N] [--rate-google N] [--rate-ticket N]  (a minute per address)\n"
+           "updates:              [--updates DIR --updates-url https://HOST[:PORT]] [--updates-package ID]\n"
+           "analytics:            [--analytics-db off|sqlite:PATH|postgresql://...] [--analytics-rate N]\n"
+           "development only:     [--time-scale X] [--match-seed N] [--dev-login [on|off]] (loopback only)\n"
+           "Settings are also NAME = VALUE lines of the config file and VEX_SERVER_* variables (the name in\n"
+           "capitals, dashes as underscores: VEX_SERVER_DEV_LOGIN, VEX_SERVER_DATABASE, VEX_SERVER_UPDATES_URL).\n"
+           "The database's password belongs in PGPASSWORD or ~/.pgpass, never in the URL.\n";
 }
 
 }  // namespace vex

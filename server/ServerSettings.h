@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "accounts/AccountSettings.h"
+#include "releases/ReleaseSettings.h"
+
 namespace vex {
 
 // How the game server is run. Read from a config file, then the environment, then the command
@@ -37,6 +40,12 @@ struct ServerSettings {
     int32_t httpWorkers = 4;                  // threads that run the HTTP services
     double drainLimit = 600;                  // seconds running matches may play on after SIGTERM
 
+    // The services on the same port: accounts always (Google sign-in needs its client id, the
+    // development sign-in its switch), updates when a folder is given, analytics unless off.
+    AccountSettings accounts;
+    UpdatesSettings updates;
+    AnalyticsSettings analytics;
+
     bool Tls() const { return !tlsCert.empty() && !tlsKey.empty(); }
     bool Loopback() const;
     // Whether a browser page from this origin may open a match connection.
@@ -47,12 +56,16 @@ struct ServerSettings {
 // "snapshot-rate", "resume-window", "time-scale", "match-seed", and the limits: "max-connections",
 // "max-connections-per-address", "max-rooms-per-address", "joins-per-minute", "join-deadline",
 // "lobby-grace", "empty-match-grace", "write-deadline", "send-buffer", "http-header-limit", "http-body-limit",
-// "http-deadline", "http-workers", "drain-limit"). False with error set for an unknown name or a
-// bad value.
+// "http-deadline", "http-workers", "drain-limit"), the account service's (AccountSettings.h:
+// "oauth-client-id", "google-keys", "database", "database-connections", "dev-login",
+// "rate-challenge", "rate-google", "rate-ticket"), the updates' ("updates", "updates-url",
+// "updates-package") and the analytics' ("analytics-db", "analytics-rate"). False with error set
+// for an unknown name or a bad value.
 bool ApplySetting(ServerSettings& s, const std::string& name, const std::string& value, std::string& error);
 
 // The whole chain: the config file named by --config or VEX_SERVER_CONFIG, the VEX_SERVER_*
-// variables, then the flags. getenv is passed in so tests control the environment.
+// variables, then the flags. getenv is passed in so tests control the environment. A switch
+// ("dev-login") may be given as a flag without a value: "--dev-login" is "--dev-login on".
 bool LoadServerSettings(int argc, const char* const* argv, const char* (*getenv)(const char*), ServerSettings& out,
                         std::string& error);
 

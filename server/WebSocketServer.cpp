@@ -54,6 +54,8 @@ constexpr int32_t kReservedDescriptors = 128;
 constexpr int kMaxFileStreams = 256;
 // Requests waiting for an HTTP worker; more are refused with 503.
 constexpr size_t kMaxQueuedServices = 1024;
+// The rooms' account work waiting for its thread (tickets to redeem, matches to record).
+constexpr size_t kMaxQueuedAccountWork = 4096;
 // After the drain's close frames, how long the peers have to answer before the process ends.
 constexpr auto kCloseGrace = std::chrono::seconds(3);
 constexpr auto kMinAcceptBackoff = std::chrono::milliseconds(10);
@@ -132,6 +134,10 @@ struct WebSocketServer::Impl final : ServerOutput, SessionHost {
     // Declared after the context: the workers are joined, and the jobs they drop release their
     // sessions, while the context still stands.
     std::unique_ptr<HttpWorkers> workers;
+    // The rooms' account work, on a thread of its own so a slow database holds up neither the
+    // rooms nor the HTTP services. One thread keeps it in order (a departure is written before
+    // the end of its match), and what is queued when the server ends is still written.
+    std::unique_ptr<HttpWorkers> accountWork;
 
     // ---- ServerOutput: what the rooms send -------------------------------------------------
     void Send(ConnectionId id, std::string text) override {
@@ -142,6 +148,17 @@ struct WebSocketServer::Impl final : ServerOutput, SessionHost {
     }
     std::string SpareText() override { return textPool.Take(); }
     void Flush() override { FlushDirty(); }
+    bool RunAside(Aside work) override {
+        auto job = [this, work = std::move(work)] {
+            std::function<void()> then = work();
+            if (!then) return;
+            net::post(ioc, [this, then = std::move(then)] {
+                then();
+                FlushDirty();
+            });
+        };
+        return accountWork && accountWork->Post(std::move(job));
+    }
     void Close(ConnectionId id, CloseWhy why) override {
         if (auto s = Find(id)) s->CloseWith(CloseCode(why), CloseText(why));
     }
@@ -393,6 +410,7 @@ bool WebSocketServer::Start(std::string& error) {
     if (ec) return error = "listen on " + s.settings.host + ":" + std::to_string(s.settings.port) + ": " + ec.message(), false;
     s.port = s.acceptor.local_endpoint().port();
     s.workers = std::make_unique<HttpWorkers>(s.settings.httpWorkers, kMaxQueuedServices);
+    s.accountWork = std::make_unique<HttpWorkers>(1, kMaxQueuedAccountWork, HttpWorkers::AtEnd::FinishQueued);
     s.started = true;
     s.Accept();
     s.Upkeep();

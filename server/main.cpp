@@ -1,15 +1,21 @@
-// vexmora-server: the game server's match service.
+// vexmora-server: the game server: matches, and on the same port the account service, the
+// updates and the analytics.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
+#include "server/ServerServices.h"
 #include "server/ServerSettings.h"
 #include "server/WebSocketServer.h"
 
 namespace {
 
 const char* Env(const char* name) { return std::getenv(name); }
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "vexmora-server: %s\n", what.c_str());
+    return 1;
+}
 
 }  // namespace
 
@@ -25,18 +31,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexmora-server: %s\n%s", error.c_str(), vex::ServerUsage().c_str());
         return 2;
     }
-    std::error_code fsError;
-    std::filesystem::create_directories(settings.dataDir, fsError);
-    if (fsError) {
-        std::fprintf(stderr, "vexmora-server: data directory %s: %s\n", settings.dataDir.c_str(), fsError.message().c_str());
-        return 1;
-    }
-    vex::NoAccountTickets tickets;
-    vex::WebSocketServer server(settings, tickets);
-    if (!server.Start(error)) {
-        std::fprintf(stderr, "vexmora-server: %s\n", error.c_str());
-        return 1;
-    }
+    // Declared before the server: the rooms and routes use them until it is gone.
+    auto services = vex::ServerServices::Open(settings, error);
+    if (!services) return Fail(error);
+    vex::WebSocketServer server(settings, services->Tickets(), services->Routes());
+    if (!server.Start(error)) return Fail(error);
     // SIGTERM (or Ctrl-C) drains: running matches finish, then the process ends; a second
     // one ends it at once.
     server.StopOnSignals();
@@ -44,6 +43,7 @@ int main(int argc, char** argv) {
     std::printf("vexmora-server: listening on %s://%s%s%s:%u/vex-ws (data in %s, at most %d connections)\n",
                 settings.Tls() ? "wss" : "ws", v6 ? "[" : "", settings.host.c_str(), v6 ? "]" : "",
                 static_cast<unsigned>(server.Port()), settings.dataDir.c_str(), server.ConnectionCap());
+    std::printf("vexmora-server: %s\n", services->Summary().c_str());
     std::fflush(stdout);
     server.Run();
     std::printf("vexmora-server: stopped\n");

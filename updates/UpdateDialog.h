@@ -38,4 +38,14 @@ struct UpdateDialogModel {
 // Places the dialog on a canvas of this width; the texts come from the updater.
 void LayOutUpdateDialog(UpdateDialogModel& model, float canvasWidth);
 
+// What the front end asks of an updater: whether its dialog shows, the dialog for a canvas of
+// a width, and what a pressed button does. The front end knows nothing else of it.
+class UpdateDialogSource {
+public:
+    virtual ~UpdateDialogSource() = default;
+    virtual bool Visible() const = 0;
+    virtual UpdateDialogModel Dialog(float canvasWidth) const = 0;
+    virtual void Press(UpdateAction action) = 0;
+};
+
 }  // namespace vex

@@ -28,10 +28,10 @@ struct VexUpdaterConfig {
 // Frame thread only. The web requests go through the game's HttpClient, whose Poll (called by
 // the game once a frame) delivers the answers; Frame() watches a running download. Destroying
 // the updater aborts its request.
-class VexUpdater {
+class VexUpdater final : public UpdateDialogSource {
 public:
     VexUpdater(VexUpdaterConfig config, HttpClient& http, UpdateInstaller& installer);
-    ~VexUpdater();
+    ~VexUpdater() override;
     VexUpdater(const VexUpdater&) = delete;
     VexUpdater& operator=(const VexUpdater&) = delete;
 
@@ -52,12 +52,14 @@ public:
     void Frame();
 
     // The dialog for a canvas of this width, and what a pressed button does.
-    UpdateDialogModel Dialog(float canvasWidth) const;
-    void Press(UpdateAction action);
+    UpdateDialogModel Dialog(float canvasWidth) const override;
+    void Press(UpdateAction action) override;
 
-    bool Visible() const { return visible_ && available_; }
+    bool Visible() const override { return visible_ && available_; }
     bool Available() const { return available_; }
     bool Busy() const { return busy_; }
+    // The manifest is being asked for (busy, but not downloading).
+    bool Checking() const { return busy_ && !downloading_; }
     bool Ready() const { return ready_; }
     double Progress() const { return progress_; }
     const std::string& Status() const { return status_; }

@@ -297,7 +297,7 @@ TEST_P(AccountServiceTest, BadRequestsAreRefusedClearly) {
     const StoreSnapshot before = Snapshot(*store_, c.account);
     auto request = [&](const std::string& method, const std::string& target, const std::string& type,
                        const std::string& body) {
-        HttpRequest r;
+        ServiceRequest r;
         r.method = method;
         r.target = target;
         if (!type.empty()) r.headers.emplace_back("content-type", type);
@@ -495,7 +495,7 @@ TEST_P(AccountServiceTest, AKeptProfileNeverOutlivesAChange) {
     ASSERT_TRUE(otherStore) << error;
     AccountService other(*otherStore, verifier_.get(), -1, {}, clock_.Fn(), nullptr);
     auto me = [&](AccountService& service) {
-        HttpRequest r;
+        ServiceRequest r;
         r.method = "POST";
         r.target = "/account/me";
         r.headers = {{"authorization", "Bearer " + ala.session}};
@@ -509,7 +509,7 @@ TEST_P(AccountServiceTest, AKeptProfileNeverOutlivesAChange) {
     EXPECT_EQ(me(other).nick, "Ala");
 
     // Changed through the other process: this one sees it at once.
-    HttpRequest nick;
+    ServiceRequest nick;
     nick.method = "POST";
     nick.target = "/account/nick";
     nick.headers = {{"content-type", "application/json"}, {"authorization", "Bearer " + ala.session}};
@@ -662,7 +662,7 @@ TEST_P(UnconfiguredTest, GoogleSignInWithoutKeysOrClientIdIs503) {
     IdTokenVerifier verifier;
     verifier.Trust(missing, GoogleIssuers(), kClientId);
     AccountService noKeys(*store_, &verifier, -1, {}, clock_.Fn(), nullptr);
-    HttpRequest r;
+    ServiceRequest r;
     r.method = "POST";
     r.target = "/account/google";
     r.headers.emplace_back("content-type", "application/json");

@@ -34,7 +34,7 @@ protected:
 
     HttpReply Post(const std::string& op, const std::string& body, const std::string& session = "",
                    const std::string& address = "203.0.113.5") {
-        HttpRequest r;
+        ServiceRequest r;
         r.method = "POST";
         r.target = "/account/" + op;
         r.headers.emplace_back("content-type", "application/json");

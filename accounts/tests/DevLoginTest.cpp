@@ -41,7 +41,7 @@ protected:
 
     HttpReply Call(const std::string& method, const std::string& target, const std::string& type,
                    const std::string& body, bool loopback = true) {
-        HttpRequest r;
+        ServiceRequest r;
         r.method = method;
         r.target = target;
         if (!type.empty()) r.headers.emplace_back("content-type", type);
@@ -302,7 +302,7 @@ TEST(AccountSystemTest, GoogleKeysFromAFileAreCheckedAtStart) {
     ASSERT_TRUE(system) << error;
     // Signed in with Google through the whole system, the ticket redeemed by its check.
     auto post = [&](const std::string& op, const std::string& body, const std::string& session) {
-        HttpRequest r;
+        ServiceRequest r;
         r.method = "POST";
         r.target = "/account/" + op;
         r.headers.emplace_back("content-type", "application/json");
@@ -332,7 +332,7 @@ TEST(AccountSystemTest, GoogleKeysFromAFileAreCheckedAtStart) {
     system = AccountSystem::Open(settings, dir.Path(), true, error, [](const std::string&) {}, clock.Fn());
     ASSERT_TRUE(system) << error;
     ASSERT_EQ(system->Routes().size(), 2u);
-    HttpRequest page;
+    ServiceRequest page;
     page.method = "GET";
     page.loopback = true;
     page.target = std::string("/dev-login/authorize?response_type=code&client_id=") + kDevClientId +

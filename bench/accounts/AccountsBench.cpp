@@ -26,7 +26,7 @@ struct SignedIn {
     std::string dir;
     std::unique_ptr<AccountStore> store;
     std::unique_ptr<AccountService> service;
-    HttpRequest me;
+    ServiceRequest me;
 
     SignedIn(int matches, bool keepProfiles) {
         dir = (std::filesystem::temp_directory_path() / ("vex-bench-accounts-" + RandomHex(6))).string();
@@ -74,7 +74,7 @@ struct SignedIn {
 
 // Times every call, for the p99 beside Google Benchmark's mean.
 template <class Handler>
-void Measure(benchmark::State& state, const HttpRequest& request, Handler&& handle) {
+void Measure(benchmark::State& state, const ServiceRequest& request, Handler&& handle) {
     std::vector<int64_t> ns;
     ns.reserve(1 << 20);
     int failures = 0;
@@ -96,16 +96,16 @@ void Measure(benchmark::State& state, const HttpRequest& request, Handler&& hand
 // service runs), 0 = read and encoded for every request (the first "me" after a change).
 void BM_MeSignedIn(benchmark::State& state) {
     SignedIn s(static_cast<int>(state.range(0)), state.range(1) != 0);
-    Measure(state, s.me, [&](const HttpRequest& r) { return s.service->Handle(r); });
+    Measure(state, s.me, [&](const ServiceRequest& r) { return s.service->Handle(r); });
     state.SetLabel(std::to_string(state.range(0)) + " matches, " + (state.range(1) ? "kept profile" : "read each time"));
 }
 BENCHMARK(BM_MeSignedIn)->Args({0, 1})->Args({50, 1})->Args({50, 0})->UseRealTime();
 
 void BM_BareOk(benchmark::State& state) {
-    HttpRequest r;
+    ServiceRequest r;
     r.method = "POST";
     r.target = "/account/me";
-    const HttpHandler bare = [](const HttpRequest&) {
+    const HttpHandler bare = [](const ServiceRequest&) {
         HttpReply reply;
         reply.body = "{}";
         return reply;

@@ -221,4 +221,13 @@ fs::path UserDataDirectory() {
     return HomeDirectory() / ".local" / "share" / "vexmora";
 }
 
+fs::path UserCacheDirectory() {
+    // A test's or a portable install's data folder keeps its cache beside the settings.
+    fs::path dir = FromEnvironment("VEX_DATA_DIR");
+    if (!dir.empty()) return dir / "cache";
+    fs::path xdg = FromEnvironment("XDG_CACHE_HOME");
+    if (!xdg.empty() && xdg.is_absolute()) return xdg / "vexmora";
+    return HomeDirectory() / ".cache" / "vexmora";
+}
+
 }  // namespace vex

@@ -36,5 +36,8 @@ IoStatus RenameFile(const std::filesystem::path& from, const std::filesystem::pa
 // Where the game keeps what it stores for the user: VEX_DATA_DIR when set, else
 // $XDG_DATA_HOME/vexmora, else ~/.local/share/vexmora. The directory is not created here.
 std::filesystem::path UserDataDirectory();
+// Where the game keeps what it may lose (downloads): "cache" in VEX_DATA_DIR when that is set,
+// else $XDG_CACHE_HOME/vexmora, else ~/.cache/vexmora. Not created here.
+std::filesystem::path UserCacheDirectory();
 
 }  // namespace vex

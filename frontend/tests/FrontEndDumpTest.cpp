@@ -134,7 +134,30 @@ protected:
                  front->ShowResults(Sample());
                  Click("resultsTable");
              }},
+            {"profileStats", [this] { OpenProfile(); }},
+            {"profileHistory", [this] {
+                 OpenProfile();
+                 Click("profileHistory");
+             }},
+            {"profileDetails", [this] {
+                 OpenProfile();
+                 Click("profileHistory");
+                 Click("historyDetails1");
+             }},
         };
+    }
+    // The commander profile of a signed-in account with a history longer than the list shows.
+    void OpenProfile() {
+        AccountProfile p;
+        for (int i = 0; i < 6; ++i) {
+            MatchEntry m;
+            m.mode = "ffa";
+            m.result = i ? "loss" : "win";
+            m.roster = {{"Kelda", 0, false, true}, {"Bot Alfa", 0, true, false}};
+            p.history.push_back(m);
+        }
+        host->account.SignInAs("Kelda", p);
+        front->OpenCommanderProfile();
     }
     // A private 2v2 room hosted by player 1, with a bot on each side.
     static NetMessage Room(int32_t self) {

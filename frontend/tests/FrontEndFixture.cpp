@@ -24,6 +24,29 @@ void FakeKeyboard::Close() {
     ++closes;
 }
 
+void FakeAccount::SignInAs(const std::string& n, AccountProfile p) {
+    signedIn = true;
+    nick = n;
+    needsNick = n.empty();
+    p.id = "account-1";
+    p.nick = n;
+    p.needsNick = needsNick;
+    profile = std::move(p);
+}
+
+bool FakeNameEditor::Show(const std::string& t, int32_t request, std::shared_ptr<CommanderNameCallback> c) {
+    if (!works) return false;
+    text = t;
+    shown.push_back(request);
+    callback = std::move(c);
+    return true;
+}
+
+bool FakeNameEditor::Close(int32_t request) {
+    closed.push_back(request);
+    return true;
+}
+
 void FakeHost::ReturnToMobileMainMenu() {
     calls.push_back("ReturnToMobileMainMenu");
     if (front) front->ResetToHome();

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "accountclient/CommanderNameEditor.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/ScreenKeyboard.h"
 #include "engine/settings/Settings.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndHost.h"
 #include "online/NetMessage.h"
+#include "updates/UpdateDialog.h"
 
 namespace vex::test {
 
@@ -44,6 +46,41 @@ public:
     const std::string& Status() const override { return status; }
     bool NeedsNick() const override { return needsNick; }
     const std::string& ProfileNick() const override { return nick; }
+    // Signed in with this profile (its nick and needsNick are the ones above).
+    std::optional<AccountProfile> profile;
+    const AccountProfile* Profile() const override { return signedIn && profile ? &*profile : nullptr; }
+    // Signs in with a profile of this nick (empty: a new account that still needs one).
+    void SignInAs(const std::string& n, AccountProfile p = {});
+};
+
+// A platform's native nickname editor: it shows when the test lets it and keeps the callback,
+// so the test can answer as the player would.
+class FakeNameEditor : public CommanderNameEditor {
+public:
+    bool works = true;
+    std::vector<int32_t> shown, closed;
+    std::string text;  // what it was opened with
+    std::shared_ptr<CommanderNameCallback> callback;
+
+    bool Show(const std::string& t, int32_t request, std::shared_ptr<CommanderNameCallback> c) override;
+    bool Close(int32_t request) override;
+};
+
+// An updater's dialog as the front end sees it: the test sets what shows, presses are noted.
+class FakeUpdater : public UpdateDialogSource {
+public:
+    bool visible = false;
+    UpdateDialogModel model;  // texts and flags; laid out for the width asked
+    std::vector<UpdateAction> presses;
+
+    bool Visible() const override { return visible; }
+    UpdateDialogModel Dialog(float canvasWidth) const override {
+        UpdateDialogModel m = model;
+        m.shown = visible;
+        LayOutUpdateDialog(m, canvasWidth);
+        return m;
+    }
+    void Press(UpdateAction action) override { presses.push_back(action); }
 };
 
 // The game as the front end sees it, writing down every call. Going home resets the front end
@@ -88,6 +125,16 @@ public:
     bool MobilePlatform() const override { return mobile; }
     std::string Version() const override { return "0.1.0"; }
     ScreenKeyboard* NameKeyboard() override { return &keyboard; }
+    // The account's requests, written down.
+    void AccountSignIn() override { calls.push_back("AccountSignIn"); }
+    void AccountSignOut() override { calls.push_back("AccountSignOut"); }
+    void AccountSaveNick(const std::string& nick) override { calls.push_back("AccountSaveNick " + nick); }
+    void AccountRefresh() override { calls.push_back("AccountRefresh"); }
+    // null: a desktop without a native editor.
+    FakeNameEditor* nameEditor = nullptr;
+    CommanderNameEditor* NativeNameEditor() override { return nameEditor; }
+    std::vector<std::string> warnings;
+    void Warn(const std::string& text) override { warnings.push_back(text); }
     bool MenuConnect(const OnlineJoin& join) override;
     void SendLobby(const NetCommand& command) override;
     void LeaveOnline() override { calls.push_back("LeaveOnline"); }
@@ -95,6 +142,10 @@ public:
     bool NetworkConnected() const override { return connected; }
     bool NetworkWanted() const override { return wanted; }
     const std::string& NetworkError() const override { return networkError; }
+    // The self-updater, when the test gives the game one.
+    bool withUpdater = false;
+    FakeUpdater updater;
+    UpdateDialogSource* Updater() override { return withUpdater ? &updater : nullptr; }
 };
 
 // A player of a room as the server lists it.

@@ -157,15 +157,11 @@ TEST_F(NameEditing, AccountOverlaySaveAndSignIn) {
     ASSERT_TRUE(Click("saveNick"));
     EXPECT_EQ(front->homeOverlay, 1);
 
-    // A guest's sign-in button tells that sign-in is not in the game yet.
     host->account.signedIn = false;
     front->OpenOverlay(1);
+    host->calls.clear();
     ASSERT_TRUE(Click("signIn"));
-    Frame();
-    bool told = false;
-    for (size_t i = 0; i < front->Elements().Count(); ++i)
-        told |= front->Elements()[i].text == "Logowanie przez Google będzie dostępne w kolejnej wersji.";
-    EXPECT_TRUE(told);
+    EXPECT_EQ(host->calls, std::vector<std::string>{"AccountSignIn"});
     host->account.busy = true;
     Frame();
     EXPECT_FALSE(Find("signIn")->enabled);

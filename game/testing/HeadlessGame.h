@@ -18,6 +18,8 @@ struct HeadlessGameOptions {
     bool gui = true;  // the HUD and menus draw through the GUI layer; without it only the world
     bool practice = true;  // straight into a practice match; false: the splash and the home screen
     bool training = false;  // the first lesson may open by itself (false: --no-training)
+    bool touch = false;     // the touch scheme (--mobile-preview), with the self-updater
+    bool metrics = false;   // the usage records (--metrics)
 };
 
 // The real game component in this process on an offscreen App, after its first frame (the one

@@ -30,22 +30,24 @@ std::string LiveRun::Path(const std::string& name) const {
     return ::testing::TempDir() + "/vexmora-live-" + tag_ + "-" + name;
 }
 
-bool LiveRun::Start(const std::string& serverUrl, std::string& error) {
+bool LiveRun::Start(const std::string& serverUrl, std::string& error, bool fresh) {
     const std::string data = Path("data");
-    std::filesystem::remove_all(data);
+    if (fresh) std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     std::ofstream(Path("script.txt"), std::ios::trunc);  // empty: every line comes from the test
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
     std::vector<std::string> args{program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script",
-                                  Path("script.txt"), "--script-follow", "--no-training"};
+                                  Path("script.txt"), "--script-follow"};
+    if (!training) args.push_back("--no-training");
     if (touch_) args.push_back("--mobile-preview");
-    return process_.Start(args,
-                          {{"VEX_SERVER_URL", serverUrl},
-                           {"VEX_DATA_DIR", data},
-                           {"SDL_VIDEODRIVER", "offscreen"},
-                           {"ALSOFT_DRIVERS", "null"},
-                           {"ASAN_OPTIONS", "detect_leaks=0"}},
-                          Path("out.txt"), error);
+    args.insert(args.end(), switches.begin(), switches.end());
+    std::vector<std::pair<std::string, std::string>> all{{"VEX_SERVER_URL", serverUrl},
+                                                         {"VEX_DATA_DIR", data},
+                                                         {"SDL_VIDEODRIVER", "offscreen"},
+                                                         {"ALSOFT_DRIVERS", "null"},
+                                                         {"ASAN_OPTIONS", "detect_leaks=0"}};
+    all.insert(all.end(), env.begin(), env.end());
+    return process_.Start(args, all, Path(fresh ? "out.txt" : "out-again.txt"), error);
 }
 
 void LiveRun::Send(const std::string& lines) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/testing/ChildProcess.h"
 
@@ -20,8 +22,18 @@ public:
     // `touch` runs the touch scheme (--mobile-preview), where presses are taps.
     LiveRun(std::string program, std::string name, bool touch = false, int width = 1280, int height = 720);
 
-    // Starts the program against the server at `serverUrl`. False with the reason.
-    bool Start(const std::string& serverUrl, std::string& error);
+    // Whether the first pending lesson may open by itself (off: --no-training).
+    bool training = false;
+    // More environment for the program ("VEX_BROWSER", SSL_CERT_FILE for a test's own
+    // certificate authority, ...), set before Start.
+    std::vector<std::pair<std::string, std::string>> env;
+    // More switches ("--metrics").
+    std::vector<std::string> switches;
+
+    // Starts the program against the server at `serverUrl`. False with the reason. A restart
+    // (fresh false, after Quit) keeps the settings folder of the run before: its stored nick and
+    // account session.
+    bool Start(const std::string& serverUrl, std::string& error, bool fresh = true);
     // Appends script lines (each ended by a newline); relative timings ("next", "after N")
     // count from where the program stands.
     void Send(const std::string& lines);

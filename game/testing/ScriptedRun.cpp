@@ -41,6 +41,9 @@ int ScriptedRun::Run(const std::string& scriptText, const std::string& extra) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    // Nothing a run does leaves the machine: unless the test names a server, the game server
+    // (and with it the updater's and the usage records' host) is a closed port on loopback.
+    setenv("VEX_SERVER_URL", "ws://127.0.0.1:9/vex-ws", 0);
     const std::string cmd = Quoted(program) + " --headless --size " + std::to_string(width) + "x" + std::to_string(height) +
                             " --fixed-dt 0.02 " + gameSwitches + (training ? "" : " --no-training") + " --script " + Quoted(script) + " " + extra + " > " +
                             Quoted(Path("out.txt")) + " 2>&1";

@@ -43,6 +43,18 @@ TEST(GameCommandLine, NoTrainingTakesNoValueAndMixesWithTheOthers) {
     EXPECT_NE(error.find("unknown argument '1'"), std::string::npos) << error;
 }
 
+TEST(GameCommandLine, MetricsAreOffUnlessAskedForAndTheSwitchTakesNoValue) {
+    GameOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({}, o, error)) << error;
+    EXPECT_FALSE(o.metrics) << "a desktop sends no usage records by default";
+    ASSERT_TRUE(Parse({"--metrics", "--mobile-preview", "--no-training"}, o, error)) << error;
+    EXPECT_TRUE(o.metrics);
+    EXPECT_TRUE(o.mobileControls);
+    EXPECT_FALSE(Parse({"--metrics", "yes"}, o, error));
+    EXPECT_NE(error.find("unknown argument 'yes'"), std::string::npos) << error;
+}
+
 TEST(GameCommandLine, AScenarioOpensItsMapAndABadOneIsRefusedByName) {
     const std::string good = ::testing::TempDir() + "/scenario-good.json", bad = ::testing::TempDir() + "/scenario-bad.json";
     std::ofstream(good) << R"({"planets": [{"x": 0, "z": 0, "owner": 1, "ships": 10, "mother": true},

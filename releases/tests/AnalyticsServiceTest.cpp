@@ -41,8 +41,8 @@ MetricsRecord Sample(const std::string& event = "local_end") {
     return r;
 }
 
-HttpRequest Post(const std::string& body, const std::string& address = "198.51.100.7") {
-    HttpRequest r;
+ServiceRequest Post(const std::string& body, const std::string& address = "198.51.100.7") {
+    ServiceRequest r;
     r.method = "POST";
     r.target = "/analytics/collect";
     r.headers = {{"content-type", "application/json"}, {"x-vex-platform", "android"}};
@@ -179,10 +179,10 @@ TEST_P(AnalyticsTest, MalformedRecordsAreRefusedAndNothingIsStored) {
 }
 
 TEST_P(AnalyticsTest, OtherMethodsAndPathsAreRefused) {
-    HttpRequest get = Post(ToJson(Sample()));
+    ServiceRequest get = Post(ToJson(Sample()));
     get.method = "GET";
     EXPECT_EQ(service_->Handle(get).status, 405);
-    HttpRequest elsewhere = Post(ToJson(Sample()));
+    ServiceRequest elsewhere = Post(ToJson(Sample()));
     elsewhere.target = "/analytics/other";
     EXPECT_EQ(service_->Handle(elsewhere).status, 404);
     EXPECT_EQ(Count(), 0);

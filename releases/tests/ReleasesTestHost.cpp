@@ -1,6 +1,6 @@
 // Test support: the updates and analytics services behind an HTTPS listener in a process of
-// their own, so the client's tests can talk to the real services (the client and the server
-// each have an HttpRequest record, and one program never holds both).
+// their own, so the client's tests can talk to the real services in the way the game meets them
+// (over HTTPS, from another process).
 //
 //   releases-test-host --cert F --key F --updates DIR --analytics-db sqlite:PATH [--lose-answers N]
 //
@@ -24,8 +24,8 @@ using namespace vex;
 
 namespace {
 
-HttpRequest ToServer(const test::ScriptedRequest& in) {
-    HttpRequest out;
+ServiceRequest ToServer(const test::ScriptedRequest& in) {
+    ServiceRequest out;
     out.method = in.method;
     out.target = in.target;
     out.headers = in.headers;
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> ready{false};
     test::ScriptedHttpsServer server(flags["--cert"], flags["--key"], [&](const test::ScriptedRequest& request) {
         if (!ready) return test::ScriptedReply{503};
-        const HttpRequest in = ToServer(request);
+        const ServiceRequest in = ToServer(request);
         if (in.Path().rfind("/updates/", 0) == 0) return FromServer(updates->Handle(in));
         if (in.Path().rfind("/analytics/", 0) == 0) {
             test::ScriptedReply reply = FromServer(analytics->Handle(in));

@@ -25,8 +25,8 @@ void Write(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-HttpRequest Get(const std::string& target, const std::string& method = "GET") {
-    HttpRequest r;
+ServiceRequest Get(const std::string& target, const std::string& method = "GET") {
+    ServiceRequest r;
     r.method = method;
     r.target = target;
     r.clientAddress = "127.0.0.1";
@@ -113,7 +113,7 @@ TEST_F(UpdatesServiceTest, PackageIsStreamedFromItsFileWholeEvenWhenARangeIsAske
     Write(folder_ / "vexmora-5.apk", bytes);
     UpdatesService service = Service();
     for (const char* method : {"GET", "HEAD"}) {
-        HttpRequest request = Get("/updates/vexmora-5.apk", method);
+        ServiceRequest request = Get("/updates/vexmora-5.apk", method);
         request.headers.emplace_back("range", "bytes=100-");
         const HttpReply reply = service.Handle(request);
         EXPECT_EQ(reply.status, 200) << method;

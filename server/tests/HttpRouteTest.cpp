@@ -29,9 +29,9 @@ using test::TestClient;
 // What the services saw, from whichever worker ran them.
 struct Seen {
     std::mutex mutex;
-    std::vector<HttpRequest> requests;
+    std::vector<ServiceRequest> requests;
     std::vector<std::thread::id> threads;
-    void Add(const HttpRequest& r) {
+    void Add(const ServiceRequest& r) {
         std::lock_guard lock(mutex);
         requests.push_back(r);
         threads.push_back(std::this_thread::get_id());
@@ -40,7 +40,7 @@ struct Seen {
 
 TEST(HttpRouteTest, ARouteGetsTheWholeRequestOffTheNetworkThreadAndKeepsTheConnection) {
     Seen seen;
-    HttpRoute echo{"/echo/", [&](const HttpRequest& r) {
+    HttpRoute echo{"/echo/", [&](const ServiceRequest& r) {
                        seen.Add(r);
                        HttpReply reply;
                        reply.status = r.method == "POST" ? 201 : 200;
@@ -48,7 +48,7 @@ TEST(HttpRouteTest, ARouteGetsTheWholeRequestOffTheNetworkThreadAndKeepsTheConne
                        reply.headers = {{"X-Served-By", "echo"}, {"X-Bad", "a\r\nSet-Cookie: stolen=1"}};
                        return reply;
                    }};
-    HttpRoute broken{"/broken/", [](const HttpRequest&) -> HttpReply { throw std::runtime_error("no database"); }};
+    HttpRoute broken{"/broken/", [](const ServiceRequest&) -> HttpReply { throw std::runtime_error("no database"); }};
     LoopbackServer server(Loopback(), {echo, broken});
 
     RawClient c;
@@ -83,7 +83,7 @@ TEST(HttpRouteTest, ARouteGetsTheWholeRequestOffTheNetworkThreadAndKeepsTheConne
 
     std::lock_guard lock(seen.mutex);
     ASSERT_EQ(seen.requests.size(), 4u);
-    const HttpRequest& r = seen.requests[1];
+    const ServiceRequest& r = seen.requests[1];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.target, "/echo/form");
     EXPECT_EQ(r.Header("content-length"), "19");
@@ -98,7 +98,7 @@ TEST(HttpRouteTest, ARouteGetsTheWholeRequestOffTheNetworkThreadAndKeepsTheConne
 TEST(HttpRouteTest, AServiceThatWaitsHoldsUpNoMatch) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    HttpRoute slow{"/slow/", [released](const HttpRequest&) {
+    HttpRoute slow{"/slow/", [released](const ServiceRequest&) {
                        released.wait();
                        HttpReply reply;
                        reply.body = "done";
@@ -128,7 +128,7 @@ TEST(HttpRouteTest, AFileReplyIsStreamedWithItsLength) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const uint64_t size = bytes.size();
-    HttpRoute files{"/updates/", [path, size](const HttpRequest& r) {
+    HttpRoute files{"/updates/", [path, size](const ServiceRequest& r) {
                         HttpReply reply;
                         reply.contentType = "application/vnd.android.package-archive";
                         reply.filePath = r.Path() == "/updates/missing.apk" ? path + ".gone" : path;

@@ -37,6 +37,22 @@ public:
     }
     void Clear() { sent.clear(); }
 
+    // With holdAside set, work meant for another thread (a ticket's redemption, a match record)
+    // waits here until RunHeld: a database that takes its time.
+    bool RunAside(Aside work) override {
+        if (!holdAside) return ServerOutput::RunAside(std::move(work));
+        held.push_back(std::move(work));
+        return true;
+    }
+    void RunHeld() {
+        std::vector<Aside> work;
+        work.swap(held);
+        for (Aside& w : work)
+            if (std::function<void()> then = w()) then();
+    }
+
+    bool holdAside = false;
+    std::vector<Aside> held;
     std::map<ConnectionId, std::vector<std::string>> sent;
     std::map<ConnectionId, CloseWhy> closed;  // and why
 };
@@ -49,6 +65,18 @@ inline std::string JoinText(const std::string& mode, const std::string& gameMode
     c.gameMode = gameMode;
     c.name = name;
     c.code = code;
+    return NetProtocol::Encode(c);
+}
+
+inline std::string TicketJoinText(const std::string& mode, const std::string& gameMode, const std::string& name,
+                                  const std::string& ticket, const std::string& code = "") {
+    NetCommand c;
+    c.type = "join";
+    c.mode = mode;
+    c.gameMode = gameMode;
+    c.name = name;
+    c.code = code;
+    c.authTicket = ticket;
     return NetProtocol::Encode(c);
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 TEST(ServerPiecesTest, TheLongestPrefixTakesThePath) {
     const std::vector<HttpRoute> routes = {
-        {"/updates/", [](const HttpRequest&) { return TextReply(200, "updates"); }},
-        {"/updates/latest.json", [](const HttpRequest&) { return TextReply(200, "latest"); }},
-        {"/account/", [](const HttpRequest&) -> HttpReply { throw std::runtime_error("database gone"); }},
+        {"/updates/", [](const ServiceRequest&) { return TextReply(200, "updates"); }},
+        {"/updates/latest.json", [](const ServiceRequest&) { return TextReply(200, "latest"); }},
+        {"/account/", [](const ServiceRequest&) -> HttpReply { throw std::runtime_error("database gone"); }},
     };
     struct Case {
         const char* path;
@@ -40,10 +40,10 @@ TEST(ServerPiecesTest, TheLongestPrefixTakesThePath) {
             continue;
         }
         ASSERT_NE(r, nullptr) << c.path;
-        EXPECT_EQ(RunRoute(*r, HttpRequest{}).body, c.body) << c.path;
+        EXPECT_EQ(RunRoute(*r, ServiceRequest{}).body, c.body) << c.path;
     }
     // A service that throws answers 500 instead of taking the server down.
-    const HttpReply failed = RunRoute(routes[2], HttpRequest{});
+    const HttpReply failed = RunRoute(routes[2], ServiceRequest{});
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(failed.body, "Błąd serwera.\n");
 }
@@ -128,6 +128,40 @@ TEST(ServerPiecesTest, WorkersRunJobsElsewhereAndRefuseBeyondTheirQueue) {
     }
     EXPECT_NE(where, std::this_thread::get_id());
     EXPECT_EQ(ran.load(), 3);
+}
+
+// Work that must not be lost (a match record) still runs when the workers are destroyed with it
+// queued; a request's job (whose client is gone with the server) does not.
+TEST(ServerPiecesTest, WorkersDropOrFinishWhatIsQueuedWhenDestroyed) {
+    const struct {
+        HttpWorkers::AtEnd atEnd;
+        int ran;
+    } cases[] = {{HttpWorkers::AtEnd::DropQueued, 1}, {HttpWorkers::AtEnd::FinishQueued, 3}};
+    for (const auto& c : cases) {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> ran{0};
+        std::thread releaser;
+        {
+            HttpWorkers workers(1, 8, c.atEnd);
+            std::promise<void> started;
+            ASSERT_TRUE(workers.Post([&] {
+                started.set_value();
+                released.wait();
+                ++ran;
+            }));
+            started.get_future().wait();
+            ASSERT_TRUE(workers.Post([&] { ++ran; }));
+            ASSERT_TRUE(workers.Post([&] { ++ran; }));
+            // Let the first job go only once the destructor has begun.
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                release.set_value();
+            });
+        }
+        releaser.join();
+        EXPECT_EQ(ran.load(), c.ran);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +31,7 @@ using test::JoinText;
 // The server started with a free loopback port, read from the line it prints.
 class ServerRun {
 public:
-    explicit ServerRun(const std::string& dataDir) {
+    explicit ServerRun(const std::string& dataDir, const std::vector<std::string>& extra = {}) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -39,6 +41,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args = {VEX_SERVER_BIN, "--listen", "127.0.0.1:0", "--data", dataDir,
                                          "--time-scale", "10"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -50,6 +53,7 @@ public:
         // "vexmora-server: listening on ws://127.0.0.1:PORT/vex-ws (...)"
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (port_ == 0 && pid_ > 0 && std::chrono::steady_clock::now() < end) {
+            if (Reap()) break;  // it ended without listening
             ReadOutput();
             const size_t at = output_.find("ws://127.0.0.1:");
             if (at != std::string::npos && output_.find("/vex-ws", at) != std::string::npos)
@@ -71,12 +75,7 @@ public:
     int Exited(double timeout) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
         do {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                ReadOutput();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+            if (pid_ < 0 || Reap()) return exitCode_;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } while (std::chrono::steady_clock::now() < end);
         return -1;
@@ -87,11 +86,21 @@ public:
     }
 
 private:
+    // True once the process has ended (its exit code kept).
+    bool Reap() {
+        int status = 0;
+        if (pid_ < 0 || waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        ReadOutput();
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
     void ReadOutput() {
         char buf[4096];
         for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) output_.append(buf, static_cast<size_t>(n));
     }
     pid_t pid_ = -1;
+    int exitCode_ = -1;
     int out_ = -1;
     uint16_t port_ = 0;
     std::string output_;
@@ -133,6 +142,47 @@ TEST(ServerProcessTest, WithNothingRunningOneSigtermEndsIt) {
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Exited(10), 0) << server.Output();
     EXPECT_TRUE(idle.Await("error", 5));  // told why, before the close
+}
+
+// What the operator switches on is there, on the match port: the account service and the
+// development sign-in, the updates from their folder, the analytics; what is not, is not.
+TEST(ServerProcessTest, TheServicesAnswerOnTheMatchPortAsTheyAreSwitched) {
+    const std::string data = DataDir("services");
+    const std::string releases = data + "-releases";
+    std::filesystem::create_directories(releases);
+    std::ofstream(releases + "/vexmora-3.apk", std::ios::binary) << std::string(2048, 'p');
+    struct Probe {
+        const char* method;
+        const char* target;
+        int on, off;  // the status with the service switched on, and without
+    };
+    const Probe probes[] = {
+        {"POST", "/account/challenge", 200, 200},  // accounts are always there
+        {"GET", "/dev-login/authorize", 400, 404},  // (a page that wants its parameters)
+        {"GET", "/updates/latest.json", 200, 404},
+        {"POST", "/analytics/collect", 400, 404},  // (an empty record)
+    };
+    for (const bool on : {true, false}) {
+        std::vector<std::string> flags = {"--analytics-db", "off"};
+        if (on) flags = {"--dev-login", "--updates", releases, "--updates-url", "https://vexmora.example"};
+        ServerRun server(data + (on ? "-on" : "-off"), flags);
+        ASSERT_NE(server.Port(), 0) << server.Output();
+        for (const Probe& p : probes) {
+            test::RawClient http;
+            ASSERT_TRUE(http.Connect(server.Port()));
+            auto reply = http.Request(p.method, p.target, p.method == std::string("POST") ? "{}" : "", 10,
+                                      {{"Content-Type", "application/json"}});
+            ASSERT_TRUE(reply) << p.target;
+            EXPECT_EQ(reply->status, on ? p.on : p.off) << p.target << (on ? " on" : " off") << ": " << reply->body;
+        }
+        EXPECT_NE(server.Output().find(on ? "development sign-in" : "analytics off"), std::string::npos)
+            << server.Output();
+    }
+    // A switch that cannot be honoured stops the start with a reason.
+    ServerRun refused(data + "-bad", {"--updates", releases + "/missing", "--updates-url", "https://vexmora.example"});
+    EXPECT_EQ(refused.Port(), 0);
+    EXPECT_EQ(refused.Exited(10), 1);
+    EXPECT_NE(refused.Output().find("not a readable directory"), std::string::npos) << refused.Output();
 }
 
 }  // namespace

@@ -94,6 +94,81 @@ TEST(ServerSettingsTest, LimitsComeFromTheFileTheEnvironmentAndFlags) {
     gEnv.clear();
 }
 
+// The services on the server's port take their settings through the same chain: the accounts'
+// (database, sign-in), the updates' folder and address, the analytics' database and rate.
+TEST(ServerSettingsTest, ServiceSettingsComeFromTheFileTheEnvironmentAndFlags) {
+    const std::string path = testing::TempDir() + "vex-server-services.conf";
+    {
+        std::ofstream f(path);
+        f << "database = postgresql://vex@127.0.0.1:5432/vex\nupdates = /srv/vexmora/releases\n"
+             "updates-url = https://vexmora.example/\nanalytics-rate = 10\n";
+    }
+    gEnv = {{"VEX_SERVER_CONFIG", path},
+            {"VEX_SERVER_OAUTH_CLIENT_ID", "123.apps.googleusercontent.com"},
+            {"VEX_SERVER_ANALYTICS_RATE", "12"},
+            {"VEX_SERVER_UPDATES_PACKAGE", "com.example.vexmora"}};
+    ServerSettings s;
+    std::string error;
+    ASSERT_TRUE(Load({"--dev-login", "--google-keys", "/etc/vexmora/google.jwks", "--analytics-db", "sqlite:/tmp/a.db"},
+                     s, error))
+        << error;
+    EXPECT_EQ(s.accounts.database, "postgresql://vex@127.0.0.1:5432/vex");
+    EXPECT_EQ(s.accounts.oauthClientId, "123.apps.googleusercontent.com");
+    EXPECT_EQ(s.accounts.googleKeys, "/etc/vexmora/google.jwks");
+    EXPECT_TRUE(s.accounts.devLogin);  // a bare switch
+    EXPECT_EQ(s.updates.folder, "/srv/vexmora/releases");
+    EXPECT_EQ(s.updates.publicUrl, "https://vexmora.example/");
+    EXPECT_EQ(s.updates.packageName, "com.example.vexmora");
+    EXPECT_TRUE(s.analytics.on);
+    EXPECT_EQ(s.analytics.database, "sqlite:/tmp/a.db");
+    EXPECT_EQ(s.analytics.perVisitorPerMinute, 12u);  // the variable over the file
+    std::remove(path.c_str());
+    gEnv.clear();
+
+    // Off unless asked for: no development sign-in, no updates; analytics on until switched off.
+    ServerSettings plain;
+    ASSERT_TRUE(Load({"--dev-login", "off", "--analytics-db", "off"}, plain, error)) << error;
+    EXPECT_FALSE(plain.accounts.devLogin);
+    EXPECT_TRUE(plain.updates.folder.empty());
+    EXPECT_FALSE(plain.analytics.on);
+    ServerSettings defaults;
+    ASSERT_TRUE(Load({}, defaults, error)) << error;
+    EXPECT_FALSE(defaults.accounts.devLogin);
+    EXPECT_TRUE(defaults.accounts.database.empty());
+    EXPECT_TRUE(defaults.analytics.on);
+
+    struct Bad {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"--dev-login", "maybe"}, "dev-login"},
+        {{"--dev-login", "--listen", "0.0.0.0:8765", "--tls-cert", "c", "--tls-key", "k"}, "this machine only"},
+        {{"--database-connections", "0"}, "database-connections"},
+        {{"--rate-ticket", "-1"}, "rate-ticket"},
+        {{"--google-keys", ""}, "google-keys"},
+        {{"--updates", "/srv/releases"}, "updates-url"},
+        {{"--updates-url", "ftp://vexmora.example"}, "updates-url"},
+        {{"--updates-url", "http://vexmora.example"}, "updates-url"},  // plain only on this machine
+        {{"--updates-url", "https://user@vexmora.example"}, "updates-url"},
+        {{"--updates-url", "https://vexmora.example/other"}, "updates-url"},
+        {{"--updates-package", "../evil"}, "updates-package"},
+        {{"--analytics-rate", "fast"}, "analytics-rate"},
+        {{"--analytics-rate", "1.5"}, "analytics-rate"},
+    };
+    for (const Bad& b : bad) {
+        ServerSettings r;
+        EXPECT_FALSE(Load(b.args, r, error)) << b.args[0];
+        EXPECT_NE(error.find(b.says), std::string::npos) << b.args[0] << ": " << error;
+    }
+    gEnv = {{"VEX_SERVER_DEV_LOGIN", "yes please"}};
+    EXPECT_FALSE(Load({}, s, error));
+    EXPECT_NE(error.find("VEX_SERVER_DEV_LOGIN"), std::string::npos) << error;
+    gEnv.clear();
+    ServerSettings local;
+    EXPECT_TRUE(Load({"--updates", "/tmp/r", "--updates-url", "http://127.0.0.1:8765"}, local, error)) << error;
+}
+
 TEST(ServerSettingsTest, LoopbackAllowsAnyOriginUnlessSomeAreListed) {
     ServerSettings s;
     std::string error;

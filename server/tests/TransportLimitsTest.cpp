@@ -28,7 +28,7 @@ using test::RawClient;
 using test::TestClient;
 
 HttpRoute Echo() {
-    return {"/echo/", [](const HttpRequest& r) {
+    return {"/echo/", [](const ServiceRequest& r) {
                 HttpReply reply;
                 reply.contentType = "text/plain; charset=utf-8";
                 reply.body = r.method + " " + r.target + " " + r.body;

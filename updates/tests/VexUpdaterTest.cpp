@@ -1,3 +1,5 @@
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "updates/UpdateTexts.h"
@@ -35,6 +37,39 @@ TEST_F(UpdaterFixture, ANewerReleaseIsOfferedDownloadedVerifiedAndReadyToInstall
     updater_->Press(dialog.primaryAction);
     EXPECT_EQ(updater_->Status(), texts::kInstallUnsupported);
     EXPECT_EQ(installer_.InstallCalls(), 1);
+}
+
+TEST_F(UpdaterFixture, TheDialogFollowsTheDownloadWhileItRuns) {
+    package_ = PackageBytes(256 * 1024, 5);
+    manifest_ = GoodManifest();
+    SetManifest(manifest_);
+    auto go = std::make_shared<std::atomic<bool>>(false);
+    SetPackageReply([this, go] {
+        ScriptedReply reply{200, {}, package_};
+        reply.pauseAfter = package_.size() / 2;  // the server holds the second half
+        reply.resume = [go] { return go->load(); };
+        return reply;
+    });
+    CheckNow();
+    updater_->Download();
+    ASSERT_TRUE(WaitUntil([&] {
+        http_->Poll();
+        updater_->Frame();
+        return updater_->Progress() >= 0.5;
+    }));
+    const UpdateDialogModel halfway = updater_->Dialog(1280);
+    EXPECT_TRUE(halfway.showProgress);
+    EXPECT_GE(halfway.progress, 0.5f);
+    EXPECT_LT(halfway.progress, 1.0f);
+    EXPECT_EQ(halfway.primaryText, "ANULUJ");
+    EXPECT_EQ(halfway.statusText, texts::kDownloading);
+    EXPECT_TRUE(NothingAtThePackagePath()) << "nothing is at the package path before it verified";
+    go->store(true);
+    Settle();
+    EXPECT_TRUE(updater_->Ready());
+    EXPECT_FLOAT_EQ(updater_->Dialog(1280).progress, 1.0f);
+    EXPECT_FALSE(updater_->Dialog(1280).showProgress);
+    EXPECT_EQ(ReadFile(updater_->PackagePath()), package_);
 }
 
 TEST_F(UpdaterFixture, TheDialogShowsTheReleaseItsSizeAndTheFooterInItsPlaces) {

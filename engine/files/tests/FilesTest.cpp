@@ -151,5 +151,23 @@ TEST(UserDataDirectoryTest, FollowsTheEnvironmentInOrder) {
     }
 }
 
+TEST(UserCacheDirectoryTest, FollowsTheEnvironmentInOrder) {
+    ScopedEnv home("HOME", "/home/kelda");
+    const struct {
+        const char* data;
+        const char* xdg;
+        const char* want;
+    } cases[] = {
+        {"/tmp/vexdata", "/xdg", "/tmp/vexdata/cache"},
+        {nullptr, "/xdg", "/xdg/vexmora"},
+        {"", "relative/ignored", "/home/kelda/.cache/vexmora"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv data("VEX_DATA_DIR", c.data);
+        ScopedEnv xdg("XDG_CACHE_HOME", c.xdg);
+        EXPECT_EQ(UserCacheDirectory(), fs::path(c.want)) << c.want;
+    }
+}
+
 }  // namespace
 }  // namespace vex

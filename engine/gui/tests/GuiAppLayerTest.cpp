@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "engine/app/App.h"
 #include "engine/files/tests/TempDir.h"
@@ -25,70 +27,82 @@ public:
     int clicks = 0;
 };
 
+// A headless 160 x 120 app running `script`, with the GUI layer and the button panel on it.
+// Each test has a folder of its own: other checkouts run these tests on the same machine at the
+// same time.
+class ScriptedPanel {
+public:
+    ScriptedPanel(const char* folder, const char* script) : tmp_(folder) {
+        if (!tmp_.Ok()) {
+            error_ = tmp_.Error();
+            return;
+        }
+        const std::string file = tmp_.File("script.txt");
+        std::ofstream(file) << script;
+        AppOptions options;
+        options.headless = true;
+        options.width = 160;
+        options.height = 120;
+        options.fixedDt = 0.02;
+        options.script = file;
+        AppConfig config;
+        config.assetDir = VEX_ASSET_DIR;
+        app_ = std::make_unique<App>(options, config);
+        if (!app_->Init(error_)) return;
+        if (!layer.Init(app_->AssetDir())) {
+            error_ = layer.Error();
+            return;
+        }
+        app_->SetGuiLayer(&layer);
+        panel = app_->GetScene().CreateNode("panel")->AddComponent<ButtonPanel>();
+    }
+    // Empty when the app and the layer started.
+    const std::string& Error() const { return error_; }
+    App& app() { return *app_; }
+
+private:
+    test::TempDir tmp_;
+    std::unique_ptr<App> app_;  // outlives the layer, as an app outlives its GUI
+
+public:
+    GuiAppLayer layer;
+    ButtonPanel* panel = nullptr;
+
+private:
+    std::string error_;
+};
+
 TEST(GuiAppLayer, AppFramesDriveTheGuiFromScriptedInputAndDrawIt) {
     test::DriverLeakScope driverLeaks;
-    // A folder of its own: other checkouts run this test on the same machine at the same time.
-    test::TempDir tmp("vex-gui-layer");
-    ASSERT_TRUE(tmp.Ok()) << tmp.Error();
-    const std::string script = tmp.File("script.txt");
-    std::ofstream(script) << "frame 3 pointer down 80 60\n"
-                             "frame 4 pointer up 80 60\n"
-                             "frame 6 quit\n";
-    AppOptions options;
-    options.headless = true;
-    options.width = 160;
-    options.height = 120;
-    options.fixedDt = 0.02;
-    options.script = script;
-    AppConfig config;
-    config.assetDir = VEX_ASSET_DIR;
-    App app(options, config);
-    std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    GuiAppLayer layer;
-    ASSERT_TRUE(layer.Init(app.AssetDir())) << layer.Error();
-    app.SetGuiLayer(&layer);
-    ButtonPanel* panel = app.GetScene().CreateNode("panel")->AddComponent<ButtonPanel>();
-    for (int i = 0; i < 8 && app.Running(); ++i) app.Frame();
-    EXPECT_EQ(panel->clicks, 1);
-    EXPECT_GE(layer.Renderer().LastDrawCalls(), 1);
-    EXPECT_LE(layer.Renderer().LastDrawCalls(), 2);
+    ScriptedPanel run("vex-gui-layer",
+                      "frame 3 pointer down 80 60\n"
+                      "frame 4 pointer up 80 60\n"
+                      "frame 6 quit\n");
+    ASSERT_EQ(run.Error(), "");
+    for (int i = 0; i < 8 && run.app().Running(); ++i) run.app().Frame();
+    EXPECT_EQ(run.panel->clicks, 1);
+    EXPECT_GE(run.layer.Renderer().LastDrawCalls(), 1);
+    EXPECT_LE(run.layer.Renderer().LastDrawCalls(), 2);
     // The clipboard is the platform's.
-    layer.GetGui().Clipboard().SetText("KOD7QX");
-    EXPECT_EQ(layer.GetGui().Clipboard().GetText(), "KOD7QX");
+    run.layer.GetGui().Clipboard().SetText("KOD7QX");
+    EXPECT_EQ(run.layer.GetGui().Clipboard().GetText(), "KOD7QX");
 }
 
 TEST(GuiAppLayer, SkippedFramesClickButtonsButDrawNoQuads) {
     test::DriverLeakScope driverLeaks;
-    test::TempDir tmp("vex-gui-layer-skip");
-    ASSERT_TRUE(tmp.Ok()) << tmp.Error();
-    const std::string script = tmp.File("script.txt");
-    std::ofstream(script) << "skip 20\n"
-                             "frame 3 pointer down 80 60\n"
-                             "frame 4 pointer up 80 60\n"
-                             "frame 6 quit\n";
-    AppOptions options;
-    options.headless = true;
-    options.width = 160;
-    options.height = 120;
-    options.fixedDt = 0.02;
-    options.script = script;
-    AppConfig config;
-    config.assetDir = VEX_ASSET_DIR;
-    App app(options, config);
-    std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    GuiAppLayer layer;
-    ASSERT_TRUE(layer.Init(app.AssetDir())) << layer.Error();
-    app.SetGuiLayer(&layer);
-    ButtonPanel* panel = app.GetScene().CreateNode("panel")->AddComponent<ButtonPanel>();
-    for (int i = 0; i < 8 && app.Running(); ++i) {
-        app.Frame();
-        EXPECT_FALSE(app.FrameDrawn());
+    ScriptedPanel run("vex-gui-layer-skip",
+                      "skip 20\n"
+                      "frame 3 pointer down 80 60\n"
+                      "frame 4 pointer up 80 60\n"
+                      "frame 6 quit\n");
+    ASSERT_EQ(run.Error(), "");
+    for (int i = 0; i < 8 && run.app().Running(); ++i) {
+        run.app().Frame();
+        EXPECT_FALSE(run.app().FrameDrawn());
     }
     // The pass saw the press and the release, and its renderer never ran.
-    EXPECT_EQ(panel->clicks, 1);
-    EXPECT_EQ(layer.Renderer().LastDrawCalls(), 0);
+    EXPECT_EQ(run.panel->clicks, 1);
+    EXPECT_EQ(run.layer.Renderer().LastDrawCalls(), 0);
 }
 
 TEST(GuiAppLayer, MissingFontsAreReportedButTheLayerStillWorks) {

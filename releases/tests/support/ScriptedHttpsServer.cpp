@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -97,6 +98,21 @@ struct ScriptedHttpsServer::Impl {
         return head + "\r\n";
     }
 
+    // The in-memory body, held at reply.pauseAfter until reply.resume() lets it go on.
+    awaitable<void> WriteBody(beast::ssl_stream<beast::tcp_stream>& stream, const ScriptedReply& reply,
+                              const std::string& body, error_code& ec) {
+        const size_t first = reply.pauseAfter > 0 ? std::min<size_t>(reply.pauseAfter, body.size()) : body.size();
+        co_await asio::async_write(stream, asio::buffer(body.data(), first), AWAIT_EC);
+        if (ec || first == body.size()) co_return;
+        asio::steady_timer wait(io);
+        while (reply.resume && !reply.resume()) {
+            wait.expires_after(std::chrono::milliseconds(10));
+            co_await wait.async_wait(AWAIT_EC);
+            if (ec) co_return;
+        }
+        co_await asio::async_write(stream, asio::buffer(body.data() + first, body.size() - first), AWAIT_EC);
+    }
+
     // Returns whether the connection may take another request.
     awaitable<bool> Write(beast::ssl_stream<beast::tcp_stream>& stream, const ScriptedReply& reply, bool head) {
         error_code ec;
@@ -115,7 +131,7 @@ struct ScriptedHttpsServer::Impl {
         }
         const std::string headText = Head(reply, reply.unframed ? std::nullopt : std::optional<uint64_t>(length));
         co_await asio::async_write(stream, asio::buffer(headText), AWAIT_EC);
-        if (!ec && !head && !file) co_await asio::async_write(stream, asio::buffer(body), AWAIT_EC);
+        if (!ec && !head && !file) co_await WriteBody(stream, reply, body, ec);
         if (file) {
             std::vector<char> block(1 << 16);
             uint64_t left = head ? 0 : length;

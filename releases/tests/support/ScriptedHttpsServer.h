@@ -11,8 +11,8 @@
 namespace vex::test {
 
 // Test support: an HTTPS server on 127.0.0.1 (a free port) whose every answer a test decides.
-// Its records are its own (not the engine's or the server's HttpRequest), so a test binary can
-// hold it beside either side of the game.
+// Its records are its own (not the engine's HttpRequest or the server's ServiceRequest), so a
+// test binary can hold it beside either side of the game.
 struct ScriptedRequest {
     std::string method;
     std::string target;
@@ -38,6 +38,10 @@ struct ScriptedReply {
     uint64_t fileLength = 0;
     // No Content-Length: the body ends when the connection closes, so it can run past any size.
     bool unframed = false;
+    // The body stops after this many bytes until `resume` says go on (asked every 10 ms on the
+    // server's thread), so a test can look at a download halfway; 0: no stop.
+    uint64_t pauseAfter = 0;
+    std::function<bool()> resume;
 };
 
 using ScriptedHandler = std::function<ScriptedReply(const ScriptedRequest&)>;
