@@ -45,6 +45,7 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr auto kTickPeriod = std::chrono::microseconds(1000000 / 30);
+constexpr size_t kFlushBurst = 64;  // sockets with a round queued (eight full rooms)
 constexpr auto kUpkeepPeriod = std::chrono::seconds(1);
 constexpr int kTrimEvery = 10;  // upkeeps between memory trims
 // Descriptors kept back from the connection cap: the listener, the files a service opens, the
@@ -147,7 +148,12 @@ struct WebSocketServer::Impl final : ServerOutput, SessionHost {
         s->Queue(std::move(text), state);
     }
     std::string SpareText() override { return textPool.Take(); }
-    void Flush() override { FlushDirty(); }
+    // Rooms' rounds go out in bursts of a few rooms: each socket still gets one write a round,
+    // a room's players wait for a few rooms' work at most rather than the whole tick's, and a
+    // client machine reading many sockets is woken once per burst rather than once per room.
+    void Flush() override {
+        if (dirty.size() >= kFlushBurst) FlushDirty();
+    }
     bool RunAside(Aside work) override {
         auto job = [this, work = std::move(work)] {
             std::function<void()> then = work();
