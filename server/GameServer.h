@@ -44,8 +44,8 @@ public:
     // texts hands it back here, so a snapshot does not cost a large allocation.
     virtual std::string SpareText() { return {}; }
     // What was sent since the last call may leave now. A room calls it after each round of its
-    // snapshots, so they go out while the other rooms are still being worked on instead of
-    // waiting for the end of the whole clock tick.
+    // snapshots, so they need not wait for the end of the whole clock tick (the transport may
+    // gather a few rooms' rounds into one burst).
     virtual void Flush() {}
     // Runs work off the rooms' thread (it may wait on a database), then the step it returns (if
     // any) back on the rooms' thread, in a later round. False when it cannot be taken now (too

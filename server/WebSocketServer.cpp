@@ -1,8 +1,8 @@
 // The network side of the game server. One thread runs it all: the sockets, the rooms and the
 // matches, one handler at a time. What the rooms send in a round is queued on each socket and
-// written in one burst after the room's round (each socket belongs to one room), so a busy
-// server wakes each receiver once per round rather than once per message, and a room's players
-// do not wait for every other room of the tick.
+// written in bursts of a few rooms' rounds (each socket belongs to one room), so a busy server
+// wakes each receiver once per round rather than once per message, and a room's players do not
+// wait for every other room of the tick.
 #include "server/WebSocketServer.h"
 
 #include <sys/resource.h>
