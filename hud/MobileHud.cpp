@@ -160,7 +160,11 @@ void MatchHud::DrawHudPlayerRow(Gui& gui, const Rect& r, int owner, int fontSize
     const Color c = alive ? PlayerColor(owner) : VexMenuUi::Muted;
     if (owner == view_.localPlayer) VexMenuUi::Fill(gui, {r.x + 4, r.y + 2, r.width - 8, r.height - 4}, {0.12f, 0.3f, 0.4f, 0.22f});
     VexMenuUi::Fill(gui, {r.x + 10, r.y + r.height / 2 - 4, 3, 8}, c);
-    if (hooks.drawPortrait) hooks.drawPortrait({r.x + 18, r.y + 2, (r.height - 4) * 0.75f, r.height - 4}, owner);
+    const Rect portrait{r.x + 18, r.y + 2, (r.height - 4) * 0.75f, r.height - 4};
+    if (hooks.drawPortrait) {
+        hooks.drawPortrait(portrait, owner);
+        Note("playerPortrait", portrait, 0, owner, c);
+    }
     const std::string name = HudText::PlayerName(view_, playerName, owner);
     VexMenuUi::Fit(gui, {r.x + 39, r.y, r.width - 105, r.height}, name, fontSize, c, true, TextAnchor::MiddleLeft);
     const std::string total = alive ? std::to_string(view_.TotalShips(owner)) : "—";

@@ -164,6 +164,11 @@ TEST(CollectionCatalog, ShippedCatalogHoldsWhatTheHangarShows) {
     EXPECT_EQ(ways.size(), 4u) << "items for medals, for a level, for an achievement and from the start";
     ASSERT_NE(catalog.Find("mother_citadel"), nullptr);
     EXPECT_EQ(catalog.Find("mother_citadel")->style, 1);
+    // The training's reward reaches level 2: a new commander gets a fleet skin with it.
+    const auto* steel = catalog.Find("fleet_steel");
+    ASSERT_NE(steel, nullptr);
+    EXPECT_EQ(UnlockOf(*steel), CollectionUnlock::Level);
+    EXPECT_EQ(steel->level, 2);
 
     std::ifstream asset(VEX_TEST_CATALOG_ASSET, std::ios::binary);
     ASSERT_TRUE(asset) << "the build copies the catalog into the assets";
