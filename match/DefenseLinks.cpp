@@ -21,4 +21,18 @@ int32_t Match::DefenseBonus(const Planet& p) const {
     return std::min(100, DefenseLinkCount(p) * perLink);
 }
 
+void Match::DefenseBonuses(std::vector<int32_t>& out) const {
+    // Only planets within the link distance can be linked: the same test on the few near ones.
+    neighbours_.Ensure(planets);
+    out.resize(planets.size());
+    for (size_t i = 0; i < planets.size(); ++i) {
+        const Planet& p = *planets[i];
+        int32_t links = 0;
+        for (const int32_t* j = neighbours_.Begin(i); j != neighbours_.End(i); ++j)
+            if (DefenseConnected(p, *planets[*j])) ++links;
+        const int32_t perLink = CommanderFor(p.owner) == 1 ? 30 : 25;
+        out[i] = std::min(100, links * perLink);
+    }
+}
+
 }  // namespace vex

@@ -35,12 +35,13 @@ void FleetGrid::Ensure(int32_t owner, const std::vector<Fleet*>& fleets) {
     cellOf_.clear();
     const size_t cells = static_cast<size_t>(width_) * height_;
     o.start.assign(cells + 1, 0);
+    occupied_.clear();
     for (Fleet* f : fleets) {
         if (f->owner != owner || !f->inFlight || f->ships <= 0) continue;
         const uint32_t c = static_cast<uint32_t>(CellZ(f->pos.z) * width_ + CellX(f->pos.x));
         cellOf_.push_back(c);
         scratch_.push_back({f->pos.x, f->pos.z, f});
-        ++o.start[c + 1];
+        if (o.start[c + 1]++ == 0) occupied_.push_back(c);
     }
     for (size_t c = 0; c < cells; ++c) o.start[c + 1] += o.start[c];
     o.items.resize(scratch_.size());
@@ -50,23 +51,24 @@ void FleetGrid::Ensure(int32_t owner, const std::vector<Fleet*>& fleets) {
     // once, and most points have none of the owner's fleets anywhere near.
     o.near.assign(cells, 0);
     o.boxes.resize(cells * 4);
-    for (int z = 0; z < height_; ++z)
-        for (int x = 0; x < width_; ++x) {
-            const size_t c = static_cast<size_t>(z) * width_ + x;
-            if (o.start[c] == o.start[c + 1]) continue;
-            float* box = &o.boxes[c * 4];
-            box[0] = box[2] = o.items[o.start[c]].x;
-            box[1] = box[3] = o.items[o.start[c]].z;
-            for (uint32_t i = o.start[c]; i < o.start[c + 1]; ++i) {
-                box[0] = std::min(box[0], o.items[i].x);
-                box[1] = std::min(box[1], o.items[i].z);
-                box[2] = std::max(box[2], o.items[i].x);
-                box[3] = std::max(box[3], o.items[i].z);
-            }
-            for (int nz = std::max(z - 1, 0); nz <= std::min(z + 1, height_ - 1); ++nz)
-                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width_ - 1); ++nx)
-                    o.near[static_cast<size_t>(nz) * width_ + nx] = 1;
+    // Only the cells that hold fleets: a few dozen of the map's hundreds.
+    for (const uint32_t cell : occupied_) {
+        const size_t c = cell;
+        const int x = static_cast<int>(cell % static_cast<uint32_t>(width_));
+        const int z = static_cast<int>(cell / static_cast<uint32_t>(width_));
+        float* box = &o.boxes[c * 4];
+        box[0] = box[2] = o.items[o.start[c]].x;
+        box[1] = box[3] = o.items[o.start[c]].z;
+        for (uint32_t i = o.start[c]; i < o.start[c + 1]; ++i) {
+            box[0] = std::min(box[0], o.items[i].x);
+            box[1] = std::min(box[1], o.items[i].z);
+            box[2] = std::max(box[2], o.items[i].x);
+            box[3] = std::max(box[3], o.items[i].z);
         }
+        for (int nz = std::max(z - 1, 0); nz <= std::min(z + 1, height_ - 1); ++nz)
+            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width_ - 1); ++nx)
+                o.near[static_cast<size_t>(nz) * width_ + nx] = 1;
+    }
 }
 
 const Fleet* FleetGrid::FindInCell(const Owner& o, int x, int z, Vec3 point, int32_t owner, float r2) const {

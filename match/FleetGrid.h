@@ -50,6 +50,7 @@ private:
     Owner owners_[kPlayerSlots];
     std::vector<uint32_t> cellOf_;
     std::vector<uint32_t> cursor_;
+    std::vector<uint32_t> occupied_;  // cells holding any fleet, while building
     std::vector<Item> scratch_;
 };
 

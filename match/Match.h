@@ -10,6 +10,7 @@
 #include "match/FleetGrid.h"
 #include "match/MatchEvents.h"
 #include "match/ObjectPool.h"
+#include "match/PlanetNeighbours.h"
 #include "match/OrderResults.h"
 #include "match/Records.h"
 #include "match/StarMap.h"
@@ -148,6 +149,8 @@ public:
     bool DefenseConnected(const Planet& a, const Planet& b) const;
     int32_t DefenseLinkCount(const Planet& p) const;
     int32_t DefenseBonus(const Planet& p) const;
+    // DefenseBonus of every planet, in list order, in one pass.
+    void DefenseBonuses(std::vector<int32_t>& out) const;
 
     // ---- Visibility ----
     bool TroopsSee(Vec3 point, int32_t owner) const;
@@ -238,6 +241,7 @@ private:
 
     // Caches behind the visibility queries, rebuilt when what they summarise has changed.
     mutable FleetGrid fleetGrid_;
+    PlanetNeighbours neighbours_;  // planets within 10 of each planet
     mutable PerPlayer<std::vector<Planet*>> attackerPlanets_;  // per owner: planets where his ships wait or fight
     mutable bool attackerPlanetsDirty_ = true;
     void MarkFleetsMoved() { fleetGrid_.MarkDirty(); }

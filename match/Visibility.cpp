@@ -96,13 +96,12 @@ void Match::SeenBy(int32_t player, std::vector<char>& planetsSeen, std::vector<c
 }
 
 void Match::Discover() {
-    for (int32_t player = 1; player <= botCount + 1 && player <= kMaxPlayers; ++player) {
-        if (!alive[player]) continue;
-        for (const auto& q : planets) {
-            if (q->owner != player) continue;
-            for (auto& other : planets)
-                if (Within(other->pos, q->pos, 10.0f)) other->discovered[player] = true;
-        }
+    neighbours_.Ensure(planets);
+    const int32_t last = std::min(botCount + 1, kMaxPlayers);
+    for (size_t i = 0; i < planets.size(); ++i) {
+        const int32_t player = planets[i]->owner;
+        if (player < 1 || player > last || !alive[player]) continue;
+        for (const int32_t* j = neighbours_.Begin(i); j != neighbours_.End(i); ++j) planets[*j]->discovered[player] = true;
     }
 }
 

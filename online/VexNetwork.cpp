@@ -11,6 +11,11 @@ constexpr const char* kConnecting = "Łączenie z serwerem…";
 constexpr const char* kLost = "Utracono połączenie. Próba powrotu do meczu…";
 constexpr const char* kCannotConnect = "Nie można połączyć z serwerem gry.";
 constexpr const char* kSignInAgain = "Zaloguj się ponownie przed dołączeniem do meczu.";
+constexpr const char* kRetrying = "Próba powrotu do meczu…";
+// The server's own words for the two closes after which coming back makes no sense, for a
+// close frame that came without its reason.
+constexpr const char* kTakenOver = "Twoje miejsce przejęło nowe połączenie.";
+constexpr const char* kServerClosed = "Serwer został zamknięty na czas aktualizacji.";
 }  // namespace
 
 VexNetwork::VexNetwork() : VexNetwork(Settings{}) {}
@@ -78,7 +83,7 @@ void VexNetwork::Open() {
     if (!socket_->Connect(url_, headers)) {
         // Refused before it started (a malformed address): the same as a failed connect.
         Error = kCannotConnect;
-        OnClosed();
+        OnClosed(0, "");
     }
 }
 
@@ -108,9 +113,17 @@ void VexNetwork::OnOpen() {
     JoinRoutine();
 }
 
-void VexNetwork::OnClosed() {
+void VexNetwork::OnClosed(int code, const std::string& reason) {
     Connected = false;
-    Error = kLost;
+    // Another connection has this seat now (coming back with the token would take it from
+    // there, and that one back again), or the server is going down for a restart and keeps no
+    // match: either way the player is told the server's reason and nothing is tried again.
+    if (code == TakenOverCode || code == RestartCode) {
+        Error = !reason.empty() ? reason : code == TakenOverCode ? kTakenOver : kServerClosed;
+        retry_ = 0;
+        return;
+    }
+    Error = reason.empty() ? std::string(kLost) : reason + " " + kRetrying;
     retry_ = now_ + FirstRetry;
 }
 
@@ -165,7 +178,7 @@ void VexNetwork::Update(double now) {
             case WebSocketEvent::Kind::Opened: OnOpen(); break;
             case WebSocketEvent::Kind::Message: OnMessage(e.text); break;
             case WebSocketEvent::Kind::Error: Error = kCannotConnect; break;
-            case WebSocketEvent::Kind::Closed: OnClosed(); break;
+            case WebSocketEvent::Kind::Closed: OnClosed(e.closeCode, e.text); break;
         }
         if (!wanted_) return;  // the game left online play from inside Received
     }

@@ -14,8 +14,10 @@ namespace vex {
 
 // The game's one connection to the game server: opens the WebSocket, sends commands, hands
 // every server message to the game once per frame, and across short losses reconnects on its
-// own and resumes the match with the token the server gave. Frame thread only; the socket's
-// worker only fills the inbox (snapshots through its latest-only slot).
+// own and resumes the match with the token the server gave. A server that closes with a reason
+// has it shown (Error); after a seat taken over or a restart nothing is tried again. Frame
+// thread only; the socket's worker only fills the inbox (snapshots through its latest-only
+// slot).
 class VexNetwork {
 public:
     struct Settings {
@@ -58,12 +60,17 @@ public:
 
     static constexpr double FirstRetry = 2.0;
     static constexpr double NextRetry = 4.0;
+    // Close codes after which the connection is not opened again: the seat was taken over by a
+    // newer connection (the server's own code), the server is restarting.
+    static constexpr int TakenOverCode = 4001;
+    static constexpr int RestartCode = 1012;
 
 private:
     void Finish(const std::string& ticket);
     void Open();
     void OnOpen();
-    void OnClosed();
+    // The connection ended: the server's close code and reason (0 and empty when it just broke).
+    void OnClosed(int code, const std::string& reason);
     void OnMessage(const std::string& text);
     void JoinRoutine();
 

@@ -751,14 +751,19 @@ bool GameServer::AdvanceRoom(Room& room, double now) {
     }
     if (match.Done() && !room.recorded) RecordEnd(room);
     room.ended.Keep(match.Done(), now, EndedSnapshots);
-    if (now >= room.nextSnapshot) {
-        room.nextSnapshot = std::max(room.nextSnapshot + 1.0 / settings_.snapshotRate, now);
-        if (room.nextSnapshot > now + 1.0 / settings_.snapshotRate) room.nextSnapshot = now + 1.0 / settings_.snapshotRate;
+    // The clock calling this ticks at the match's step: a round goes out on the tick nearest its
+    // due time, so a player gets one every third step at 10 a second rather than now three, now
+    // four steps apart (which also kept shifting which tick carries which rooms).
+    const double period = 1.0 / settings_.snapshotRate;
+    if (now + MatchRunner::Step * 0.5 >= room.nextSnapshot) {
+        room.nextSnapshot = std::max(room.nextSnapshot + period, now);
+        if (room.nextSnapshot > now + period) room.nextSnapshot = now + period;
         // One list of the room's players serves every seat's snapshot of this round, and its
         // text is written once for all of them.
         const std::vector<NetPlayer> players = Players(room);
         const uint64_t roster = ++rosters_;
         for (Seat& s : room.seats) SendState(room, s, players, roster);
+        out_.Flush();
     }
     if (room.ended.Due(now)) return EndMatch(room);
     return true;

@@ -43,6 +43,10 @@ public:
     // An empty text to write the next snapshot into: a transport that keeps the memory of sent
     // texts hands it back here, so a snapshot does not cost a large allocation.
     virtual std::string SpareText() { return {}; }
+    // What was sent since the last call may leave now. A room calls it after each round of its
+    // snapshots, so they need not wait for the end of the whole clock tick (the transport may
+    // gather a few rooms' rounds into one burst).
+    virtual void Flush() {}
     // Runs work off the rooms' thread (it may wait on a database), then the step it returns (if
     // any) back on the rooms' thread, in a later round. False when it cannot be taken now (too
     // much is waiting already). The default does both at once, for tests that drive the rooms

@@ -9,6 +9,7 @@
 
 #include "engine/json/JsonCodec.h"
 #include "online/NetProtocol.h"
+#include "server/SnapshotText.h"
 
 namespace vex {
 namespace {
@@ -123,6 +124,9 @@ void MatchRunner::AddEvent(const char* kind, int32_t owner, int32_t other, Vec3 
     e.event.tz = to.z;
     e.event.at = static_cast<float>(match_.time);
     e.at = match_.time;
+    snapshot_text::Out text(e.text);
+    snapshot_text::PutValue(text, e.event);
+    text.Finish();
     recent_.push_back(std::move(e));
 }
 
@@ -217,13 +221,12 @@ const MatchRunner::StepFacts& MatchRunner::Facts() {
     // and snapshot.
     f.total.fill(0);
     const size_t n = match_.planets.size();
-    f.defenseBonus.resize(n);
+    match_.DefenseBonuses(f.defenseBonus);
     f.attackers.resize(n);
     f.attackedBy.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const Planet& p = *match_.planets[i];
         if (p.owner >= 1 && p.owner <= kMaxPlayers) f.total[p.owner] += p.ships;
-        f.defenseBonus[i] = match_.DefenseBonus(p);
         std::vector<NetForce>& forces = f.attackers[i];
         forces.clear();
         for (const Fleet* a : p.attackers) {
@@ -289,9 +292,38 @@ void MatchRunner::WritePlayers(const std::vector<NetPlayer>& players, NetMessage
     }
 }
 
-void MatchRunner::WritePlanets(int32_t player, NetMessage& m) {
+void MatchRunner::SeatPart(const Planet& p, int32_t slot, float& empRemaining, bool& permanent) const {
+    empRemaining = static_cast<float>(std::max(0.0, p.empBlockedUntil[slot] - match_.time));
+    permanent = p.discovered[slot];
+}
+
+void MatchRunner::FillPlanet(size_t i, int32_t slot, NetPlanet& np) {
     const StepFacts& facts = Facts();
     const double t = match_.time;
+    const Planet& p = *match_.planets[i];
+    np.id = p.netId;
+    np.owner = p.owner;
+    np.homeOwner = p.homeOwner;
+    np.ships = p.ships;
+    np.kind = KindOf(p);
+    np.captureReturnOwner = p.captureReturnOwner;
+    np.defenseBonus = facts.defenseBonus[i];
+    np.x = p.pos.x;
+    np.z = p.pos.z;
+    np.size = p.size;
+    np.cooldown = p.cooldown;
+    np.shieldRemaining = static_cast<float>(std::max(0.0, p.shieldUntil - t));
+    np.captureElapsed = p.captureElapsed;
+    np.empOwnerRemaining = p.owner >= 1 && p.owner <= kMaxPlayers
+                               ? static_cast<float>(std::max(0.0, p.empBlockedUntil[p.owner] - t))
+                               : 0.0f;
+    np.mother = p.mother;
+    np.captureActive = p.captureActive;
+    SeatPart(p, slot, np.empRemaining, np.permanent);
+    np.attackers = facts.attackers[i];
+}
+
+void MatchRunner::WritePlanets(int32_t player, NetMessage& m) {
     const bool watcher = Watcher(player);
     const int32_t slot = watcher ? player : 0;
     // The list is written over the last snapshot's records: a planet's attackers keep their
@@ -299,30 +331,8 @@ void MatchRunner::WritePlanets(int32_t player, NetMessage& m) {
     size_t planets = 0;
     for (size_t i = 0; i < match_.planets.size(); ++i) {
         if (!watcher || !planetsSeen_[i]) continue;
-        const Planet& p = *match_.planets[i];
         if (planets == m.planets.size()) m.planets.emplace_back();
-        NetPlanet& np = m.planets[planets++];
-        np.id = p.netId;
-        np.owner = p.owner;
-        np.homeOwner = p.homeOwner;
-        np.ships = p.ships;
-        np.kind = KindOf(p);
-        np.captureReturnOwner = p.captureReturnOwner;
-        np.defenseBonus = facts.defenseBonus[i];
-        np.x = p.pos.x;
-        np.z = p.pos.z;
-        np.size = p.size;
-        np.cooldown = p.cooldown;
-        np.shieldRemaining = static_cast<float>(std::max(0.0, p.shieldUntil - t));
-        np.captureElapsed = p.captureElapsed;
-        np.empRemaining = static_cast<float>(std::max(0.0, p.empBlockedUntil[slot] - t));
-        np.empOwnerRemaining = p.owner >= 1 && p.owner <= kMaxPlayers
-                                   ? static_cast<float>(std::max(0.0, p.empBlockedUntil[p.owner] - t))
-                                   : 0.0f;
-        np.mother = p.mother;
-        np.captureActive = p.captureActive;
-        np.permanent = p.discovered[slot];
-        np.attackers = facts.attackers[i];
+        FillPlanet(i, slot, m.planets[planets++]);
     }
     m.planets.resize(planets);
 }
@@ -404,12 +414,14 @@ void MatchRunner::WriteEvents(int32_t player, bool coarse, NetMessage& m) const 
     if (!m.events) m.events.emplace();
     std::vector<NetEvent>& events = *m.events;
     events.clear();
+    for (const PendingEvent& e : recent_)
+        if (EventSeen(e, player)) events.push_back(e.event);
+}
+
+bool MatchRunner::EventSeen(const PendingEvent& e, int32_t player) const {
     // One's own events, one's allies', and whatever happens where one sees.
-    for (const PendingEvent& e : recent_) {
-        const Vec3 at{e.event.x, 0, e.event.z};
-        if (e.event.owner == player || Allies(e.event.owner, player) || match_.SeesPoint(player, at))
-            events.push_back(e.event);
-    }
+    const Vec3 at{e.event.x, 0, e.event.z};
+    return e.event.owner == player || Allies(e.event.owner, player) || match_.SeesPoint(player, at);
 }
 
 void MatchRunner::WriteInterceptions(int32_t player, NetMessage& m) const {
@@ -466,12 +478,123 @@ void MatchRunner::Encode(const NetMessage& m, std::string_view players, std::str
     w.EndObject();
 }
 
+// The fields of a planet's record that depend on the seat end a piece each: the record is
+// written up to each of their keys, and the seat's values go in between when it is copied.
+struct MatchRunner::PlanetHook {
+    uint32_t emp = 0, permanent = 0;
+    template <class V, class F>
+    bool Take(V& fields, std::string_view name, F&) {
+        if (name != "empRemaining" && name != "permanent") return false;
+        fields.Key(name);
+        (name == "permanent" ? permanent : emp) = static_cast<uint32_t>(fields.o.Size());
+        return true;
+    }
+};
+
+const MatchRunner::PlanetText& MatchRunner::PlanetPieces(size_t i) {
+    if (planetTexts_.size() != match_.planets.size()) planetTexts_.assign(match_.planets.size(), {});
+    PlanetText& t = planetTexts_[i];
+    if (t.step == steps_) return t;
+    t.step = steps_;
+    FillPlanet(i, 0, planetScratch_);
+    bitsScratch_.clear();
+    snapshot_text::PutBits(bitsScratch_, planetScratch_);
+    if (!t.text.empty() && bitsScratch_ == t.bits) return t;
+    t.bits.swap(bitsScratch_);
+    t.text.clear();
+    snapshot_text::Out o(t.text);
+    PlanetHook cuts;
+    snapshot_text::PutRecord(o, planetScratch_, cuts);
+    t.emp = cuts.emp;
+    t.permanent = cuts.permanent;
+    return t;
+}
+
+// The lists a seat's snapshot shares with the others' are copied in as text: the players'
+// list, each planet's pieces and each event's record. Everything else is the message's own.
+struct MatchRunner::StateHook {
+    MatchRunner& runner;
+    int32_t player;
+    std::string_view players;
+
+    template <class V, class F>
+    bool Take(V& fields, std::string_view name, F&) {
+        snapshot_text::Out& o = fields.o;
+        if (name == "players") {
+            fields.Key(name);
+            o.Append(players);
+            return true;
+        }
+        if (name == "planets") {
+            fields.Key(name);
+            o.Put('[');
+            if (runner.Watcher(player)) {
+                bool first = true;
+                for (size_t i = 0; i < runner.match_.planets.size(); ++i) {
+                    if (!runner.planetsSeen_[i]) continue;
+                    const PlanetText& t = runner.PlanetPieces(i);
+                    const char* text = t.text.data();
+                    const uint32_t end = static_cast<uint32_t>(t.text.size());
+                    float emp = 0;
+                    bool permanent = false;
+                    runner.SeatPart(*runner.match_.planets[i], player, emp, permanent);
+                    if (!first) o.Put(',');
+                    first = false;
+                    o.Append(text, t.emp);
+                    o.Done(snapshot_text::PutNumber(o.Room(snapshot_text::kNumberRoom), emp));
+                    o.Append(text + t.emp, t.permanent - t.emp);
+                    o.Done(snapshot_text::PutNumber(o.Room(snapshot_text::kNumberRoom), permanent));
+                    o.Append(text + t.permanent, end - t.permanent);
+                }
+            }
+            o.Put(']');
+            return true;
+        }
+        if (name == "events") {
+            fields.Key(name);
+            o.Put('[');
+            bool first = true;
+            for (const PendingEvent& e : runner.recent_) {
+                if (!runner.EventSeen(e, player)) continue;
+                if (!first) o.Put(',');
+                first = false;
+                o.Append(e.text);
+            }
+            o.Put(']');
+            return true;
+        }
+        return false;
+    }
+};
+
+void MatchRunner::WriteText(int32_t player, std::string_view players, std::string& out) {
+    match_.SeenBy(Watcher(player) ? player : 0, planetsSeen_, fleetsSeen_);
+    WriteHeader(player, message_);
+    WriteFleets(player, false, message_);
+    WriteAreas(player, false, message_);
+    WriteInterceptions(player, message_);
+    out.clear();
+    snapshot_text::Out o(out);
+    StateHook shared{*this, player, players};
+    snapshot_text::PutRecord(o, message_, shared);
+}
+
 void MatchRunner::Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out, uint64_t roster) {
-    const std::string_view playersText = PlayersText(players, roster);
+    WriteText(player, PlayersText(players, roster), out);
+    if (out.size() <= NetProtocol::MaxMessageChars) return;
+    Shrink(player, out);
+}
+
+void MatchRunner::SnapshotByRecord(int32_t player, const std::vector<NetPlayer>& players, std::string& out) {
+    const std::string_view playersText = PlayersText(players, 0);
     BuildMessage(player, false, message_);
     out.clear();
     Encode(message_, playersText, out);
     if (out.size() <= NetProtocol::MaxMessageChars) return;
+    Shrink(player, out);
+}
+
+void MatchRunner::Shrink(int32_t player, std::string& out) {
     // Too much on the map for one message: merge routes, leave out the optional lists, and as
     // a last resort drop the fleets that do not fit.
     BuildMessage(player, true, message_);

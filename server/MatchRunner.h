@@ -53,12 +53,29 @@ public:
     // the same non-zero number with the same list, and the players' part of the text, the same
     // for every seat, is then written once for all of them (0: written for this call alone).
     void Snapshot(int32_t player, const std::vector<NetPlayer>& players, std::string& out, uint64_t roster = 0);
+    // The same snapshot built as a whole message and written by the record codec, as every
+    // other message is: what Snapshot's own writer must give byte for byte (the tests hold
+    // the two together), and the way an oversized snapshot is cut down.
+    void SnapshotByRecord(int32_t player, const std::vector<NetPlayer>& players, std::string& out);
 
 private:
     struct PendingEvent {
         NetEvent event;
         double at = 0;
+        std::string text;  // the event's record, the same in every snapshot that shows it
     };
+    // A planet's record as every seat of one step sees it, in three pieces around the two
+    // fields that depend on the seat ("empRemaining" and "permanent", cut at emp and
+    // permanent): written once per step for all the seats that see the planet, and kept for
+    // the next steps while the record's bits stay the same (a neutral planet, a quiet one).
+    struct PlanetText {
+        uint64_t step = ~0ull;
+        uint32_t emp = 0, permanent = 0;
+        std::string text;
+        std::string bits;  // the record's bits it was written from
+    };
+    struct StateHook;
+    struct PlanetHook;
     struct ScanId {
         int32_t owner;
         float x, z;
@@ -91,6 +108,16 @@ private:
     void WriteHeader(int32_t player, NetMessage& m) const;
     void WritePlayers(const std::vector<NetPlayer>& players, NetMessage& m);
     void WritePlanets(int32_t player, NetMessage& m);
+    // Planet i's record for a seat's slot (0: none), and the two fields of it that depend on
+    // the slot.
+    void FillPlanet(size_t i, int32_t slot, NetPlanet& np);
+    void SeatPart(const Planet& p, int32_t slot, float& empRemaining, bool& permanent) const;
+    const PlanetText& PlanetPieces(size_t i);
+    bool EventSeen(const PendingEvent& e, int32_t player) const;
+    // The snapshot written straight from the rules and this step's shared pieces.
+    void WriteText(int32_t player, std::string_view players, std::string& out);
+    // An oversized snapshot cut down to the protocol's limit, written again into out.
+    void Shrink(int32_t player, std::string& out);
     void WriteFleets(int32_t player, bool coarse, NetMessage& m) const;
     void WriteAreas(int32_t player, bool coarse, NetMessage& m);
     void WriteEvents(int32_t player, bool coarse, NetMessage& m) const;
@@ -124,6 +151,9 @@ private:
     StepFacts facts_;
     bool allies_[kMaxPlayers + 1][kMaxPlayers + 1] = {};  // the teams never change during a match
     std::vector<char> planetsSeen_, fleetsSeen_;
+    std::vector<PlanetText> planetTexts_;  // per planet
+    NetPlanet planetScratch_;
+    std::string bitsScratch_;
     NetMessage message_;
     std::string playersText_;       // message_.players as JSON
     uint64_t playersRoster_ = 0;    // the roster and step it was written for

@@ -1,7 +1,8 @@
 // The network side of the game server. One thread runs it all: the sockets, the rooms and the
 // matches, one handler at a time. What the rooms send in a round is queued on each socket and
-// written in one burst after the round, so a busy server wakes each receiver once per round
-// rather than once per snapshot.
+// written in bursts of a few rooms' rounds (each socket belongs to one room), so a busy server
+// wakes each receiver once per round rather than once per message, and a room's players do not
+// wait for every other room of the tick.
 #include "server/WebSocketServer.h"
 
 #include <sys/resource.h>
@@ -44,6 +45,7 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr auto kTickPeriod = std::chrono::microseconds(1000000 / 30);
+constexpr size_t kFlushBurst = 64;  // sockets with a round queued (eight full rooms)
 constexpr auto kUpkeepPeriod = std::chrono::seconds(1);
 constexpr int kTrimEvery = 10;  // upkeeps between memory trims
 // Descriptors kept back from the connection cap: the listener, the files a service opens, the
@@ -146,6 +148,12 @@ struct WebSocketServer::Impl final : ServerOutput, SessionHost {
         s->Queue(std::move(text), state);
     }
     std::string SpareText() override { return textPool.Take(); }
+    // Rooms' rounds go out in bursts of a few rooms: each socket still gets one write a round,
+    // a room's players wait for a few rooms' work at most rather than the whole tick's, and a
+    // client machine reading many sockets is woken once per burst rather than once per room.
+    void Flush() override {
+        if (dirty.size() >= kFlushBurst) FlushDirty();
+    }
     bool RunAside(Aside work) override {
         auto job = [this, work = std::move(work)] {
             std::function<void()> then = work();

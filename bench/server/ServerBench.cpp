@@ -44,8 +44,11 @@ void BM_MatchStep(benchmark::State& state) {
 // The next twenty seconds, a step at a time (the match must not end inside the measurement).
 BENCHMARK(BM_MatchStep)->Iterations(30 * 20);
 
-// One round: every seat's snapshot of the same moment.
-void BM_SnapshotRound(benchmark::State& state) {
+// One round: every seat's snapshot of the same moment, each step's as the server sends it (the
+// players' text and the planets' records shared by the seats), or each seat's message written
+// whole by the record codec, as every snapshot was before. The match steps between rounds,
+// outside the timing, so what a round shares is worked out again each time.
+void SnapshotRound(benchmark::State& state, bool byRecord) {
     auto match = BusyMatch();
     MatchRunner& m = *match;
     const std::vector<NetPlayer> players = Players();
@@ -55,9 +58,15 @@ void BM_SnapshotRound(benchmark::State& state) {
     const size_t before = bench::AllocationCount();
     uint64_t roster = 0;
     for (auto _ : state) {
-        ++roster;  // a round, as the server sends it: the players' text is shared
+        state.PauseTiming();
+        m.Advance(MatchRunner::Step);
+        state.ResumeTiming();
+        ++roster;
         for (int32_t p = 1; p <= 8; ++p) {
-            m.Snapshot(p, players, out, roster);
+            if (byRecord)
+                m.SnapshotByRecord(p, players, out);
+            else
+                m.Snapshot(p, players, out, roster);
             bytes += out.size();
         }
     }
@@ -65,7 +74,11 @@ void BM_SnapshotRound(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["bytes/snapshot"] = static_cast<double>(bytes) / static_cast<double>(state.iterations() * 8);
 }
-BENCHMARK(BM_SnapshotRound);
+void BM_SnapshotRound(benchmark::State& state) { SnapshotRound(state, false); }
+void BM_SnapshotRoundByRecord(benchmark::State& state) { SnapshotRound(state, true); }
+// Twenty seconds of rounds, a step apart (the match must not end inside the measurement).
+BENCHMARK(BM_SnapshotRound)->Iterations(30 * 20);
+BENCHMARK(BM_SnapshotRoundByRecord)->Iterations(30 * 20);
 
 // A second of a room as the server runs it: 30 steps and 10 rounds of snapshots.
 void BM_RoomSecond(benchmark::State& state) {

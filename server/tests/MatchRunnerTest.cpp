@@ -480,3 +480,65 @@ TEST(MatchRunnerRosterTest, ASharedPlayersTextIsWhatEachSeatWouldHaveGotAlone) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+// A snapshot is written straight from the rules with pieces shared by the seats of a step (the
+// planets as everyone sees them, the events); the text must be the one the record codec gives
+// for the same message, for every seat and at every moment of whole matches, in every mode:
+// scans, pulses, cannon shots, captures, eliminations and the end included. Orders and a name
+// that needs escapes come in between, as they do on a server.
+TEST(MatchRunnerSnapshotTextTest, EverySeatsTextIsTheRecordCodecsOwn) {
+    struct Case {
+        GameMode mode;
+        int seats;
+        uint32_t seed;
+    };
+    const Case cases[] = {{GameMode::Ffa, 8, 3}, {GameMode::Ffa, 5, 8}, {GameMode::Teams2v2, 4, 5},
+                          {GameMode::Domination, 8, 6}, {GameMode::Invasion, 4, 2}};
+    for (const Case& c : cases) {
+        std::vector<MatchSeat> seats = Seats(c.seats, true, c.mode);
+        seats[0].bot = false;  // a human on seat 1 gives orders by hand
+        MatchRunner fast(c.mode, seats, c.seed), reference(c.mode, seats, c.seed);
+        std::vector<NetPlayer> players;
+        for (const MatchSeat& s : seats) {
+            NetPlayer p;
+            p.id = s.number;
+            p.team = s.team;
+            p.name = s.number == 2 ? "Zo\xC5\xBC\"ka\\\t\xFF" : "Gracz " + std::to_string(s.number);
+            p.bot = s.bot;
+            players.push_back(p);
+        }
+        std::string a, b;
+        uint64_t roster = 0;
+        for (int step = 0; step < 30 * 400 && !reference.Done(); ++step) {
+            fast.Advance(MatchRunner::Step);
+            reference.Advance(MatchRunner::Step);
+            if (step % 45 == 10) {
+                NetCommand order;
+                order.type = "command";
+                order.action = step % 90 == 10 ? "send" : "scan";
+                order.source = order.target = 0;
+                for (const auto& p : reference.Rules().planets)
+                    if (p->owner == 1) order.source = p->localId;
+                order.target = 1 + step % static_cast<int>(reference.Rules().planets.size());
+                order.x = 0;
+                order.z = 0;
+                order.half = true;
+                EXPECT_EQ(fast.Command(1, order), reference.Command(1, order));
+            }
+            if (step % 9 != 0 && !reference.Done()) continue;
+            ++roster;
+            for (int32_t seat = 0; seat <= c.seats + 1; ++seat) {
+                fast.Snapshot(seat, players, a, roster);
+                reference.SnapshotByRecord(seat, players, b);
+                ASSERT_EQ(a, b) << GameModeWord(c.mode) << " seed " << c.seed << ", step " << step << ", seat " << seat;
+            }
+        }
+        EXPECT_TRUE(reference.Done()) << GameModeWord(c.mode);
+    }
+}
+
+}  // namespace
+}  // namespace vex

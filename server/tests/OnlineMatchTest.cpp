@@ -180,7 +180,8 @@ TEST(OnlineMatchTest, AnOversizedMessageClosesAndTheClientResumesItsSeat) {
 
     game.network->Send(std::string(NetProtocol::MaxCommandChars + 1, ' '));
     ASSERT_TRUE(game.RunUntil([&] { return !game.network->Connected; }, 5));
-    EXPECT_EQ(game.network->Error, "Utracono połączenie. Próba powrotu do meczu…");
+    // The server's reason from its close frame, and that the seat is being taken back.
+    EXPECT_EQ(game.network->Error, "Wiadomość była zbyt długa. Próba powrotu do meczu…");
     const size_t welcomes = game.Count("welcome");
     ASSERT_TRUE(game.RunUntil([&] { return game.Count("welcome") > welcomes; }, 8));
     EXPECT_EQ(game.Last("welcome")->self, self);

@@ -9,6 +9,7 @@
 #include "online/VexNetwork.h"
 #include "server/tests/LoopbackServer.h"
 #include "server/tests/OnlineGame.h"
+#include "server/tests/TestClient.h"
 
 namespace vex {
 namespace {
@@ -91,6 +92,57 @@ TEST(VexNetworkTest, ReconnectsAfterALossAndResumesWithItsToken) {
     EXPECT_EQ(game.received.back().code, "expired");
     EXPECT_EQ(game.network->Error, "Twoje miejsce w meczu wygasło.");
     EXPECT_EQ(game.network->Token, token);  // resuming does not clear it; the game leaves on "expired"
+}
+
+// The two closes after which coming back is wrong: the seat taken over by a newer connection
+// (coming back with the token would take it back, and so on) and a server going down for a
+// restart. The player reads the server's reason, and no connection is opened again.
+TEST(VexNetworkTest, ASeatTakenOverOrARestartIsToldAndNotRetried) {
+    for (const bool takenOver : {true, false}) {
+        SCOPED_TRACE(takenOver ? "taken over" : "restart");
+        LoopbackServer server(Loopback());
+        Game game(server.Port());
+        game.network->Connect("Kelda", "create", "", "ffa", 0);
+        ASSERT_TRUE(game.RunUntil([&] { return game.Has("lobby"); }, 10));
+        test::TestClient other;
+        if (takenOver) {
+            ASSERT_TRUE(other.Connect(server.Port()));
+            NetCommand resume;
+            resume.type = "join";
+            resume.token = game.network->Token;
+            other.Send(NetProtocol::Encode(resume));
+            ASSERT_TRUE(other.Await("welcome", 5));
+        } else {
+            server.Server().Drain();
+        }
+        ASSERT_TRUE(game.RunUntil([&] { return !game.network->Connected; }, 10));
+        EXPECT_EQ(game.network->Error, takenOver ? "Twoje miejsce przejęło nowe połączenie."
+                                                 : "Serwer został zamknięty na czas aktualizacji.");
+        EXPECT_EQ(game.network->Retry(), 0);
+        // Past the first retry nothing has been opened: the new connection keeps its seat.
+        const size_t before = game.received.size();
+        game.RunUntil([] { return false; }, VexNetwork::FirstRetry + 1);
+        EXPECT_FALSE(game.network->Connected);
+        EXPECT_EQ(game.received.size(), before);
+        if (takenOver) {
+            other.Read(0.5);
+            EXPECT_FALSE(other.Closed());
+        }
+    }
+}
+
+// A close with a reason that still allows coming back: the reason is shown, and the retry runs.
+TEST(VexNetworkTest, AClosesReasonIsShownWhileItTriesAgain) {
+    ServerSettings s = Loopback();
+    s.joinDeadline = 0.5;
+    LoopbackServer server(s);
+    Game game(server.Port());
+    // Connected, but the join goes unanswered by a seat: a room code nobody has.
+    game.network->Connect("Kelda", "code", "ZZZZZZ", "ffa", 0);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Has("error"); }, 10));
+    ASSERT_TRUE(game.RunUntil([&] { return !game.network->Connected; }, 10));
+    EXPECT_EQ(game.network->Error, "Nie dołączono do meczu na czas. Próba powrotu do meczu…");
+    EXPECT_GT(game.network->Retry(), 0);
 }
 
 TEST(VexNetworkTest, AFailedConnectKeepsRetrying) {
