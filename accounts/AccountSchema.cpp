@@ -80,6 +80,13 @@ const char* const kTicketsExpiry = "CREATE INDEX IF NOT EXISTS tickets_expiry ON
 const char* const kNonces = "CREATE TABLE IF NOT EXISTS nonces (hash TEXT PRIMARY KEY, expires_ms BIGINT NOT NULL)";
 const char* const kNoncesExpiry = "CREATE INDEX IF NOT EXISTS nonces_expiry ON nonces (expires_ms)";
 
+// The collection of an account as the service's JSON record: the rules work on it whole, and a
+// rule change needs no change of tables.
+const char* const kCollections =
+    "CREATE TABLE IF NOT EXISTS collections ("
+    " account_id TEXT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,"
+    " state TEXT NOT NULL)";
+
 const SqlStatement kReadVersion{"schema_version_read", "SELECT version FROM schema_version"};
 const SqlStatement kFirstVersion{"schema_version_first", "INSERT INTO schema_version (version) VALUES (0)"};
 const SqlStatement kWriteVersion{"schema_version_write", "UPDATE schema_version SET version = $1"};
@@ -91,6 +98,7 @@ const std::vector<SchemaMigration>& AccountMigrations() {
         {1,
          {kAccounts, kModeStats, kMatches, kMatchOrder, kSessions, kSessionsExpiry, kTickets, kTicketsExpiry, kNonces,
           kNoncesExpiry}},
+        {2, {kCollections}},
     };
     return steps;
 }

@@ -30,7 +30,8 @@ constexpr const char* DevRemote = "Logowanie deweloperskie działa tylko na tym 
 constexpr const char* NonceUsed = "Logowanie wygasło lub zostało już użyte. Spróbuj ponownie.";
 constexpr const char* NickRule = "Nick musi mieć od 1 do 24 znaków, bez znaków sterujących.";
 constexpr const char* NoAvatar = "Nie ma takiego avatara.";
-constexpr const char* NoCollection = "Kolekcja nie jest jeszcze dostępna.";
+// What the game shows for any refused collection action; the refusal's kind is in the log.
+constexpr const char* CollectionRefused = "Nie zapisano kolekcji. Sprawdź wymagania i połączenie.";
 constexpr const char* UnknownAction = "Nieznana akcja kolekcji.";
 constexpr const char* NeedsNick = "Najpierw zapisz nick dowódcy.";
 }  // namespace Texts
@@ -78,7 +79,8 @@ AccountService::AccountService(AccountStore& store, const IdTokenVerifier* verif
       challengeLimit_(options.challengePerMinute),
       googleLimit_(options.googlePerMinute),
       ticketLimit_(options.ticketPerMinute),
-      profiles_(options.cachedProfiles) {}
+      profiles_(options.cachedProfiles),
+      rules_(CollectionCatalog::BuiltIn(), options.collection) {}
 
 HttpRoute AccountService::Route() {
     return {std::string(kPrefix), [this](const ServiceRequest& r) { return Handle(r); }};
@@ -154,25 +156,39 @@ std::optional<HttpReply> AccountService::SignedIn(const Call& call, SessionOwner
     }
 }
 
-std::optional<HttpReply> AccountService::ProfileJson(const std::string& account, int64_t version,
+VexCollectionProfile AccountService::PresentCollection(const std::string& account, const std::string& state,
+                                                       int64_t now) {
+    CollectionState kept;
+    if (rules_.Read(state, kept)) return rules_.Present(kept, now);
+    // Shown as unavailable rather than as a fresh collection the commander would think lost.
+    if (log_) log_("Accounts: the collection of " + account + " does not read");
+    return {};
+}
+
+std::optional<HttpReply> AccountService::ProfileJson(const std::string& account, int64_t version, int64_t now,
                                                      std::shared_ptr<const std::string>& json) {
-    if (version >= 0 && (json = profiles_.Find(account, version))) return std::nullopt;
+    // The collection shows today's bot allowance and this week's quests, so a kept profile is
+    // good for the day it was made on as well as its version.
+    const std::string key = account + "|" + CollectionRules::DayKey(now);
+    if (version >= 0 && (json = profiles_.Find(key, version))) return std::nullopt;
     AccountProfile profile;
     int64_t readAt = 0;
-    switch (store_.LoadProfile(account, options_.historyLimit, profile, &readAt)) {
+    std::string collection;
+    switch (store_.LoadProfile(account, options_.historyLimit, profile, &readAt, &collection)) {
         case StoreStatus::Ok: break;
         case StoreStatus::Failed: return StoreTrouble();
         default: return Refuse(401, Texts::SignedOut);  // the account is gone
     }
+    profile.collection = PresentCollection(account, collection, now);
     json = std::make_shared<const std::string>(ToJson(profile));
-    profiles_.Put(account, readAt, json);
+    profiles_.Put(key, readAt, json);
     return std::nullopt;
 }
 
-HttpReply AccountService::ProfileAnswer(int status, const std::string& account, int64_t version,
+HttpReply AccountService::ProfileAnswer(int status, const std::string& account, int64_t version, int64_t now,
                                         AccountResponse rest) {
     std::shared_ptr<const std::string> json;
-    if (auto trouble = ProfileJson(account, version, json)) return *trouble;
+    if (auto trouble = ProfileJson(account, version, now, json)) return *trouble;
     rest.status = status;
     rest.requestId = ++requestCounter_;
     HttpReply reply;
@@ -223,13 +239,13 @@ HttpReply AccountService::Google(const Call& call) {
         store_.PutSession(TokenHash(r.session), account, PlatformName(call.request.Header("x-vex-platform")),
                           call.now, call.now + options_.sessionLifeMs) != StoreStatus::Ok)
         return StoreTrouble();
-    return ProfileAnswer(200, account, -1, std::move(r));
+    return ProfileAnswer(200, account, -1, call.now, std::move(r));
 }
 
 HttpReply AccountService::Me(const Call& call) {
     SessionOwner owner;
     if (auto refused = SignedIn(call, owner)) return *refused;
-    return ProfileAnswer(200, owner.account, owner.profileVersion);
+    return ProfileAnswer(200, owner.account, owner.profileVersion, call.now);
 }
 
 HttpReply AccountService::Nick(const Call& call) {
@@ -242,7 +258,7 @@ HttpReply AccountService::Nick(const Call& call) {
         case StoreStatus::Failed: return StoreTrouble();
         default: return Refuse(401, Texts::SignedOut);
     }
-    return ProfileAnswer(200, owner.account, -1);
+    return ProfileAnswer(200, owner.account, -1, call.now);
 }
 
 HttpReply AccountService::Avatar(const Call& call) {
@@ -255,7 +271,7 @@ HttpReply AccountService::Avatar(const Call& call) {
         case StoreStatus::Failed: return StoreTrouble();
         default: return Refuse(401, Texts::SignedOut);
     }
-    return ProfileAnswer(200, owner.account, -1);
+    return ProfileAnswer(200, owner.account, -1, call.now);
 }
 
 HttpReply AccountService::Collection(const Call& call) {
@@ -264,11 +280,36 @@ HttpReply AccountService::Collection(const Call& call) {
     const std::string& action = call.body.action;
     if (action != "buy" && action != "equip" && action != "quest" && action != "training")
         return Refuse(400, Texts::UnknownAction);
-    // The collection is not kept yet: every action is refused and the profile comes back as it
-    // was, so the client keeps showing what it had.
-    AccountResponse r;
-    r.error = Texts::NoCollection;
-    return ProfileAnswer(409, owner.account, owner.profileVersion, std::move(r));
+    CollectionRefusal refusal = CollectionRefusal::None;
+    bool unreadable = false;
+    const CollectionEdit edit = [&](const std::string& text) -> std::optional<std::string> {
+        CollectionState state;
+        if (!rules_.Read(text, state)) {
+            unreadable = true;
+            return std::nullopt;
+        }
+        refusal = rules_.Act(state, action, call.body.id, call.now);
+        if (refusal != CollectionRefusal::None) return std::nullopt;
+        return ToJson(state);
+    };
+    switch (store_.EditCollection(owner.account, edit)) {
+        case StoreStatus::Ok: break;
+        case StoreStatus::Failed: return StoreTrouble();
+        default: return Refuse(401, Texts::SignedOut);
+    }
+    if (unreadable) {
+        if (log_) log_("Accounts: the collection of " + owner.account + " does not read; left as it is");
+        return StoreTrouble();
+    }
+    if (refusal != CollectionRefusal::None) {
+        // Refused: the profile comes back as it was (the edit wrote nothing and the version
+        // stayed), so the client keeps showing what it had.
+        AccountResponse r;
+        r.error = Texts::CollectionRefused;
+        const bool unknown = refusal == CollectionRefusal::UnknownItem || refusal == CollectionRefusal::UnknownQuest;
+        return ProfileAnswer(unknown ? 404 : 409, owner.account, -1, call.now, std::move(r));
+    }
+    return ProfileAnswer(200, owner.account, -1, call.now);
 }
 
 HttpReply AccountService::Ticket(const Call& call) {
@@ -307,8 +348,13 @@ std::optional<TicketHolder> AccountService::RedeemTicket(const std::string& tick
     TicketHolder holder;
     if (store_.TakeTicket(TokenHash(ticket), clock_(), holder.account) != StoreStatus::Ok) return std::nullopt;
     AccountProfile profile;
-    if (store_.LoadProfile(holder.account, 0, profile) != StoreStatus::Ok || profile.nick.empty()) return std::nullopt;
+    std::string collection;
+    if (store_.LoadProfile(holder.account, 0, profile, nullptr, &collection) != StoreStatus::Ok || profile.nick.empty())
+        return std::nullopt;
     holder.nick = profile.nick;
+    // What he wears comes with the ticket: the room has it without asking the database again.
+    CollectionState state;
+    if (rules_.Read(collection, state)) holder.cosmetics = state.equipped;
     return holder;
 }
 
@@ -319,7 +365,23 @@ RecordOutcome AccountService::Record(const MatchRecord& match, const std::string
     for (size_t i = 0; i < match.seats.size(); ++i) {
         const RecordedSeat& seat = match.seats[i];
         if (seat.account.empty() || (only && seat.account != *only)) continue;
-        const StoreStatus status = store_.RecordEntry(seat.account, EntryForSeat(match, i));
+        const MatchEntry entry = EntryForSeat(match, i);
+        const int64_t now = clock_();
+        bool unreadable = false;
+        // The reward is worked out on the collection as the store holds it inside the match's
+        // own transaction: recorded and rewarded together, or neither.
+        const CollectionEdit reward = [&](const std::string& text) -> std::optional<std::string> {
+            CollectionState state;
+            if (!rules_.Read(text, state)) {
+                unreadable = true;
+                return std::nullopt;
+            }
+            if (!rules_.RewardMatch(state, {entry, match.publicRoom, seat.motherHeld}, now)) return std::nullopt;
+            return ToJson(state);
+        };
+        const StoreStatus status = store_.RecordEntry(seat.account, entry, &reward);
+        if (unreadable && log_) log_("Accounts: match " + match.id + ": seat " + std::to_string(i) +
+                                     ": the collection does not read; recorded without a reward");
         if (status == StoreStatus::Ok) {
             ++outcome.recorded;
         } else if (status == StoreStatus::Duplicate) {
@@ -335,6 +397,16 @@ RecordOutcome AccountService::Record(const MatchRecord& match, const std::string
 }
 
 RecordOutcome AccountService::RecordMatch(const MatchRecord& match) { return Record(match, nullptr); }
+
+std::optional<VexCosmeticLoadout> AccountService::Loadout(const std::string& account) {
+    AccountProfile profile;
+    std::string text;
+    if (account.empty() || store_.LoadProfile(account, 0, profile, nullptr, &text) != StoreStatus::Ok)
+        return std::nullopt;
+    CollectionState state;
+    if (!rules_.Read(text, state)) return std::nullopt;
+    return state.equipped;
+}
 
 RecordOutcome AccountService::RecordDeparture(const MatchRecord& match, const std::string& account) {
     MatchRecord left = match;

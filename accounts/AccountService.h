@@ -8,6 +8,7 @@
 #include "accounts/AccountClock.h"
 #include "accounts/AccountRecords.h"
 #include "accounts/AccountStore.h"
+#include "accounts/CollectionRules.h"
 #include "accounts/IdToken.h"
 #include "accounts/MatchRecord.h"
 #include "accounts/ProfileCache.h"
@@ -28,6 +29,7 @@ struct AccountServiceOptions {
     uint32_t challengePerMinute = 20;
     uint32_t googlePerMinute = 10;
     uint32_t ticketPerMinute = 30;
+    CollectionNumbers collection;  // experience, medals and the weekly quests
 };
 
 // What recording a match did.
@@ -64,6 +66,12 @@ public:
     // as abandoned, with his figures so far. The match's end later skips him.
     RecordOutcome RecordDeparture(const MatchRecord& match, const std::string& account);
 
+    // The cosmetics the commander wears, for the room and match player lists; none when the
+    // account or its collection cannot be read.
+    std::optional<VexCosmeticLoadout> Loadout(const std::string& account);
+
+    const CollectionRules& Collection() const { return rules_; }
+
 private:
     struct Call {
         const ServiceRequest& request;
@@ -86,10 +94,13 @@ private:
     std::optional<HttpReply> Limited(RateLimiter& limiter, const Call& call);
     // The account's profile as JSON: from the cache when it holds this version (version < 0:
     // unknown, read it), else read and kept. Otherwise the reply to send instead.
-    std::optional<HttpReply> ProfileJson(const std::string& account, int64_t version,
+    std::optional<HttpReply> ProfileJson(const std::string& account, int64_t version, int64_t now,
                                          std::shared_ptr<const std::string>& json);
+    // The collection as the profile shows it now, from its kept text.
+    VexCollectionProfile PresentCollection(const std::string& account, const std::string& state, int64_t now);
     // status with the account's profile and the rest of the response (a session, an error).
-    HttpReply ProfileAnswer(int status, const std::string& account, int64_t version, AccountResponse rest = {});
+    HttpReply ProfileAnswer(int status, const std::string& account, int64_t version, int64_t now,
+                            AccountResponse rest = {});
     HttpReply StoreTrouble();
     void SweepNowAndThen(int64_t now);
     RecordOutcome Record(const MatchRecord& match, const std::string* only);
@@ -106,6 +117,7 @@ private:
     std::atomic<int64_t> requestCounter_{0};
     std::atomic<int64_t> lastSweepMs_{0};
     ProfileCache profiles_;
+    CollectionRules rules_;
 };
 
 // The JSON of a response with this profile: the profile's JSON put first into the response's

@@ -25,7 +25,7 @@ bool ParseCount(const std::string& text, uint32_t max, uint32_t& out) {
 
 bool IsAccountSetting(const std::string& name) {
     for (const char* known : {"oauth-client-id", "google-keys", "database", "database-connections", "dev-login",
-                              "rate-challenge", "rate-google", "rate-ticket"})
+                              "rate-challenge", "rate-google", "rate-ticket", "collection-quest-goal"})
         if (name == known) return true;
     return false;
 }
@@ -55,6 +55,8 @@ bool ApplyAccountSetting(AccountSettings& s, const std::string& name, const std:
                           : name == "rate-google"  ? s.googlePerMinute
                                                    : s.ticketPerMinute;
         if (!ParseCount(value, 100000, limit)) return error = name + ": expected requests a minute, 0..100000", false;
+    } else if (name == "collection-quest-goal") {
+        if (!ParseCount(value, 1000, s.questGoal)) return error = name + ": expected 0..1000 (0: the real goals)", false;
     } else {
         return error = "unknown setting '" + name + "'", false;
     }
@@ -71,6 +73,7 @@ const std::vector<std::pair<const char*, const char*>>& AccountSettingVariables(
         {"VEX_SERVER_RATE_CHALLENGE", "rate-challenge"},
         {"VEX_SERVER_RATE_GOOGLE", "rate-google"},
         {"VEX_SERVER_RATE_TICKET", "rate-ticket"},
+        {"VEX_SERVER_COLLECTION_QUEST_GOAL", "collection-quest-goal"},
     };
     return vars;
 }

@@ -25,10 +25,14 @@ struct AccountSettings {
     uint32_t challengePerMinute = 20;
     uint32_t googlePerMinute = 10;
     uint32_t ticketPerMinute = 30;
+    // Development only (with dev-login): every weekly quest's goal at most this, so a scripted
+    // run can finish a quest in a match or two. 0: the real goals.
+    uint32_t questGoal = 0;
 };
 
 // True when name is one of the account settings ("oauth-client-id", "google-keys", "database",
-// "database-connections", "dev-login", "rate-challenge", "rate-google", "rate-ticket").
+// "database-connections", "dev-login", "rate-challenge", "rate-google", "rate-ticket",
+// "collection-quest-goal").
 bool IsAccountSetting(const std::string& name);
 // Applies one of them; false with error set for a bad value.
 bool ApplyAccountSetting(AccountSettings& s, const std::string& name, const std::string& value, std::string& error);

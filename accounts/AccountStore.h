@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "accounts/AccountRecords.h"
@@ -31,6 +33,11 @@ struct StoreCounts {
     bool operator==(const StoreCounts&) const = default;
 };
 
+// Changes an account's collection inside the store's transaction: it gets the state kept (an
+// empty text when there is none yet) and gives the new state, or none to change nothing. It may
+// run while the account's row is locked: no calls back into the store.
+using CollectionEdit = std::function<std::optional<std::string>(const std::string& state)>;
+
 // Everything the account service keeps, behind one interface with one schema: SQLite in the
 // data directory, or PostgreSQL when several server processes share the accounts. Secrets
 // arrive here only as their SHA-256 hashes. Times are Unix milliseconds. Safe to call from
@@ -42,9 +49,14 @@ public:
     // The account of an identity ("google:" + sub), created on first sight with a new id.
     virtual StoreStatus AccountForSubject(const std::string& subject, int64_t nowMs, std::string& accountId) = 0;
     // The profile: nick, avatar, statistics and the most recent matches (at most historyLimit),
-    // and (when version is given) the profile's version it was read at.
+    // and (when version is given) the profile's version it was read at. The collection's kept
+    // state comes as its text (empty when there is none yet) when collection is given; the
+    // profile's own collection is left for the service to fill from it.
     virtual StoreStatus LoadProfile(const std::string& accountId, int historyLimit, AccountProfile& out,
-                                    int64_t* version = nullptr) = 0;
+                                    int64_t* version = nullptr, std::string* collection = nullptr) = 0;
+    // Edits the collection and moves the profile's version on, in one transaction; Ok also when
+    // the edit changed nothing.
+    virtual StoreStatus EditCollection(const std::string& accountId, const CollectionEdit& edit) = 0;
     virtual StoreStatus SetNick(const std::string& accountId, const std::string& nick) = 0;
     virtual StoreStatus SetAvatar(const std::string& accountId, int32_t avatar) = 0;
 
@@ -66,8 +78,11 @@ public:
     virtual StoreStatus TakeTicket(const std::string& hash, int64_t nowMs, std::string& accountId) = 0;
 
     // Adds the match to the account's history and its figures to the totals and the mode's
-    // statistics, all in one transaction. Duplicate when this match is on record already.
-    virtual StoreStatus RecordEntry(const std::string& accountId, const MatchEntry& entry) = 0;
+    // statistics, all in one transaction. Duplicate when this match is on record already. With
+    // an edit, the match's reward goes into the collection in the same transaction: a match is
+    // rewarded exactly when it is recorded.
+    virtual StoreStatus RecordEntry(const std::string& accountId, const MatchEntry& entry,
+                                    const CollectionEdit* edit = nullptr) = 0;
 
     // Deletes expired nonces, sessions and tickets.
     virtual StoreStatus Sweep(int64_t nowMs) = 0;

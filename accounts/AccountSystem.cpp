@@ -1,5 +1,6 @@
 #include "accounts/AccountSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "accounts/JwksUrlSource.h"
@@ -21,6 +22,8 @@ std::unique_ptr<AccountSystem> AccountSystem::Open(const AccountSettings& settin
     if (!clock) clock = &SystemMilliseconds;
     if (settings.devLogin && !loopbackOnly)
         return error = "dev-login is for a server that listens on this machine only", nullptr;
+    if (settings.questGoal > 0 && !settings.devLogin)
+        return error = "collection-quest-goal shortens the weekly quests for development: it needs dev-login", nullptr;
     std::unique_ptr<AccountSystem> system(new AccountSystem());
     system->store_ = OpenAccountStore(settings.database, dataDir, settings.databaseConnections, log, error);
     if (!system->store_) return nullptr;
@@ -49,6 +52,9 @@ std::unique_ptr<AccountSystem> AccountSystem::Open(const AccountSettings& settin
     options.challengePerMinute = settings.challengePerMinute;
     options.googlePerMinute = settings.googlePerMinute;
     options.ticketPerMinute = settings.ticketPerMinute;
+    if (settings.questGoal > 0)
+        for (QuestRule& quest : options.collection.quests)
+            quest.goal = std::min<int64_t>(quest.goal, settings.questGoal);
     system->service_ = std::make_unique<AccountService>(*system->store_, system->verifier_.get(), devTrust, options,
                                                         clock, log);
     system->tickets_ = std::make_unique<AccountTickets>(*system->service_);

@@ -121,8 +121,8 @@ asio::awaitable<void> Exchange(Stream& stream, const Target& t, const KeyFetchOp
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(options.maxBytes);
-    // The header first: Beast 1.74 lets a declared length past the body limit through when the
-    // body arrives with the header, so the length is checked here before any of it is read.
+    // The header first: an answer that declares more than the limit is refused before any of its
+    // body is read (the parser's own limit then guards a body sent without a length).
     co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return void(result.error = "reading the answer: " + ec.message());
     if (parser.content_length() && *parser.content_length() > options.maxBytes)

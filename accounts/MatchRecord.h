@@ -21,12 +21,14 @@ struct RecordedSeat {
     int64_t captures = 0;
     int64_t produced = 0;
     int64_t eliminations = 0;
+    bool motherHeld = false;  // his mother planet was still his when the match ended
 };
 
 struct MatchRecord {
     std::string id;       // unique per match: a seat is recorded once however often it is handed in
     int64_t endedMs = 0;  // Unix milliseconds
     std::string mode;     // "ffa", "2v2", "domination", "invasion"
+    bool publicRoom = false;  // found by quick search; only these earn collection rewards
     std::vector<RecordedSeat> seats;
 };
 

@@ -68,6 +68,15 @@ const SqlStatement kCountMode{
     " eliminations = mode_stats.eliminations + excluded.eliminations,"
     " seconds = mode_stats.seconds + excluded.seconds, abandoned = mode_stats.abandoned + excluded.abandoned"};
 
+const SqlStatement kCollectionRow{"collection_row", "SELECT state FROM collections WHERE account_id = $1"};
+const SqlStatement kPutCollection{
+    "collection_put",
+    "INSERT INTO collections (account_id, state) VALUES ($1, $2)"
+    " ON CONFLICT (account_id) DO UPDATE SET state = excluded.state"};
+// Taken first in every collection change: on PostgreSQL it locks the account's row, so two
+// changes of one collection at once run one after the other and neither is lost.
+const SqlStatement kBumpVersion{"account_bump_version", "UPDATE accounts SET version = version + 1 WHERE id = $1"};
+
 const SqlStatement kSweepNonces{"sweep_nonces", "DELETE FROM nonces WHERE expires_ms <= $1"};
 const SqlStatement kSweepSessions{"sweep_sessions", "DELETE FROM sessions WHERE expires_ms <= $1"};
 const SqlStatement kSweepTickets{"sweep_tickets", "DELETE FROM tickets WHERE expires_ms <= $1"};
@@ -129,7 +138,7 @@ StoreStatus SqlAccountStore::AccountForSubject(const std::string& subject, int64
 }
 
 StoreStatus SqlAccountStore::LoadProfile(const std::string& accountId, int historyLimit, AccountProfile& out,
-                                         int64_t* version) {
+                                         int64_t* version, std::string* collection) {
     return With("reading a profile", [&](SqlConnection& db) {
         SqlRows rows;
         if (!db.BeginRead()) return StoreStatus::Failed;
@@ -194,9 +203,15 @@ StoreStatus SqlAccountStore::LoadProfile(const std::string& accountId, int histo
                 log_("Accounts: match " + e.id + " has an unreadable roster");
             p.history.push_back(std::move(e));
         }
+        std::string state;
+        if (collection) {
+            if (!db.Run(kCollectionRow, {accountId}, &rows)) return StoreStatus::Failed;
+            if (!rows.Empty()) state = rows.Text(0, 0);
+        }
         if (!db.Commit()) return StoreStatus::Failed;
         out = std::move(p);
         if (version) *version = readAt;
+        if (collection) *collection = std::move(state);
         return StoreStatus::Ok;
     });
 }
@@ -275,7 +290,34 @@ StoreStatus SqlAccountStore::TakeTicket(const std::string& hash, int64_t nowMs, 
     });
 }
 
-StoreStatus SqlAccountStore::RecordEntry(const std::string& accountId, const MatchEntry& e) {
+SqlAccountStore::Edited SqlAccountStore::ApplyEdit(SqlConnection& db, const std::string& accountId,
+                                                   const CollectionEdit& edit) {
+    SqlRows rows;
+    if (!db.Run(kCollectionRow, {accountId}, &rows)) return Edited::Failed;
+    const std::optional<std::string> next = edit(rows.Empty() ? std::string() : rows.Text(0, 0));
+    if (!next) return Edited::Unchanged;
+    return db.Run(kPutCollection, {accountId, *next}, nullptr) ? Edited::Written : Edited::Failed;
+}
+
+StoreStatus SqlAccountStore::EditCollection(const std::string& accountId, const CollectionEdit& edit) {
+    return With("changing a collection", [&](SqlConnection& db) {
+        if (!db.Begin()) return StoreStatus::Failed;
+        if (!db.Run(kBumpVersion, {accountId}, nullptr)) return StoreStatus::Failed;
+        if (db.Changes() != 1) {
+            db.Rollback();
+            return StoreStatus::Missing;
+        }
+        switch (ApplyEdit(db, accountId, edit)) {
+            case Edited::Failed: return StoreStatus::Failed;
+            case Edited::Unchanged: db.Rollback(); return StoreStatus::Ok;  // the version stays too
+            case Edited::Written: break;
+        }
+        return Ran(db.Commit());
+    });
+}
+
+StoreStatus SqlAccountStore::RecordEntry(const std::string& accountId, const MatchEntry& e,
+                                         const CollectionEdit* edit) {
     const std::string roster = ToJson(e.roster);
     const int64_t win = e.result == "win" ? 1 : 0;
     const int64_t abandoned = e.result == "abandoned" ? 1 : 0;
@@ -304,6 +346,7 @@ StoreStatus SqlAccountStore::RecordEntry(const std::string& accountId, const Mat
                     {accountId, e.mode, win, e.kills, e.captures, e.produced, e.eliminations, e.seconds, abandoned},
                     nullptr))
             return StoreStatus::Failed;
+        if (edit && ApplyEdit(db, accountId, *edit) == Edited::Failed) return StoreStatus::Failed;
         return Ran(db.Commit());
     });
 }

@@ -23,7 +23,8 @@ public:
 
     StoreStatus AccountForSubject(const std::string& subject, int64_t nowMs, std::string& accountId) override;
     StoreStatus LoadProfile(const std::string& accountId, int historyLimit, AccountProfile& out,
-                            int64_t* version) override;
+                            int64_t* version = nullptr, std::string* collection = nullptr) override;
+    StoreStatus EditCollection(const std::string& accountId, const CollectionEdit& edit) override;
     StoreStatus SetNick(const std::string& accountId, const std::string& nick) override;
     StoreStatus SetAvatar(const std::string& accountId, int32_t avatar) override;
     StoreStatus PutNonce(const std::string& hash, int64_t expiresMs) override;
@@ -35,7 +36,8 @@ public:
     StoreStatus DeleteSession(const std::string& hash) override;
     StoreStatus PutTicket(const std::string& hash, const std::string& accountId, int64_t expiresMs) override;
     StoreStatus TakeTicket(const std::string& hash, int64_t nowMs, std::string& accountId) override;
-    StoreStatus RecordEntry(const std::string& accountId, const MatchEntry& entry) override;
+    StoreStatus RecordEntry(const std::string& accountId, const MatchEntry& entry,
+                            const CollectionEdit* edit = nullptr) override;
     StoreStatus Sweep(int64_t nowMs) override;
     StoreStatus Counts(StoreCounts& out) override;
 
@@ -44,6 +46,9 @@ private:
         : pool_(std::move(open), connections), log_(std::move(log)) {}
     // Borrows a connection and runs body on it; a failure is logged once with its reason.
     StoreStatus With(const char* what, const std::function<StoreStatus(SqlConnection&)>& body);
+    // Inside a transaction: reads the collection, runs the edit and writes what it gives.
+    enum class Edited { Failed, Unchanged, Written };
+    static Edited ApplyEdit(SqlConnection& db, const std::string& accountId, const CollectionEdit& edit);
 
     ConnectionPool pool_;
     Log log_;

@@ -87,11 +87,34 @@ void VexCollection::Fighter(Material& material, int style) {
 }
 
 std::string VexCollection::Requirement(const VexCollectionItem& item, const VexCollectionProfile* collection) {
-    if (item.cost > 0) return std::to_string(item.cost) + " medali";
-    if (item.level > 0) return "Poziom " + std::to_string(item.level);
-    const int64_t progress = collection ? ProgressValue(*collection, item.achievement) : 0;
-    return std::to_string(std::min<int64_t>(progress, item.goal)) + " / " + std::to_string(item.goal) +
-           " · osiągnięcie";
+    std::string out;
+    AppendRequirement(out, item, collection);
+    return out;
+}
+
+void VexCollection::AppendRequirement(std::string& out, const VexCollectionItem& item,
+                                      const VexCollectionProfile* collection) {
+    auto number = [&out](int64_t n) {
+        char digits[24];
+        const int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
+        out.append(digits, size_t(len > 0 ? len : 0));
+    };
+    if (item.cost > 0) {
+        number(item.cost);
+        out += " medali";
+    } else if (item.level > 0) {
+        out += "Poziom ";
+        number(item.level);
+    } else if (UnlockOf(item) == CollectionUnlock::Starting) {
+        // What every commander starts with asks nothing (a guest looking at it has just not begun).
+        out += "Od początku";
+    } else {
+        const int64_t progress = collection ? ProgressValue(*collection, item.achievement) : 0;
+        number(std::min<int64_t>(progress, item.goal));
+        out += " / ";
+        number(item.goal);
+        out += " · osiągnięcie";
+    }
 }
 
 bool Owns(const VexCollectionProfile& collection, std::string_view id) {

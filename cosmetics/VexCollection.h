@@ -31,8 +31,10 @@ public:
 
     // What an item still asks before it can be had: "<cost> medali", "Poziom <level>", or the
     // achievement's "<progress> / <goal> · osiągnięcie" (progress capped at the goal, 0 without
-    // a collection).
+    // a collection); a starting item "Od początku".
     static std::string Requirement(const VexCollectionItem& item, const VexCollectionProfile* collection);
+    // The same appended to `out` (screens drawn every frame reuse one text).
+    static void AppendRequirement(std::string& out, const VexCollectionItem& item, const VexCollectionProfile* collection);
 
     // Tests and tools: the catalog to use from now on instead of the assets' one, or (Reset)
     // back to reading the assets on next use.

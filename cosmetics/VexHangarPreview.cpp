@@ -133,7 +133,7 @@ bool VexHangarPreview::Photograph(Picture& out) {
 
 const VexHangarPreview::Picture* VexHangarPreview::Get(std::string_view kind, int style) {
     if (!root_) return nullptr;
-    const std::string key = std::string(kind == "fleet" ? "fleet" : kind) + std::to_string(style);
+    const std::string key = std::string(kind) + std::to_string(style);  // "fleet2", "mother1"
     if (auto it = cache_.find(key); it != cache_.end()) return it->second.gui.Valid() ? &it->second : nullptr;
     MaterialPtr materials[kMaxMaterials];
     int count = 0;

@@ -30,8 +30,7 @@ void FrontEnd::DrawCommanderTab(float w) {
         elements_.Note("card", kCardIds[k], {x, 151, c, 342}, VexCommanders::Names[size_t(k)], true, chosen);
         const float ph = std::min(163.0f, (c - 30) * 4 / 3), pw = ph * 0.75f;
         const Rect portrait{x + (c - pw) / 2, 163, pw, ph};
-        DrawCosmeticPortrait(gui, portrait, EquippedFrameStyle(), k);
-        elements_.Note("portrait", "", portrait, VexCommanders::Names[size_t(k)], true, k);
+        NotePortrait(portrait, k, EquippedFrameStyle());
         const Rect name{x + 10, 335, c - 20, 25};
         VexMenuUi::Fit(gui, name, VexCommanders::Names[size_t(k)], 15, chosen ? VexMenuUi::Cyan : VexMenuUi::Gold, true,
                        TextAnchor::MiddleCenter);

@@ -9,6 +9,7 @@
 #include "engine/input/ScreenKeyboard.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/settings/Settings.h"
+#include "frontend/CollectionHost.h"
 #include "frontend/FrontEndTexts.h"
 #include "match/Commanders.h"
 #include "ui/VexIcons.h"
@@ -43,13 +44,21 @@ bool FrontEnd::DrawFrontEnd() {
 
 bool FrontEnd::DrawFrontEnd(Gui& gui) {
     elements_.Clear();
-    if (!Showing()) return false;
+    if (!Showing() && !hangar_.hangarOpen) return false;
     gui_ = &gui;
     lastTime_ = gui.Input().time;
+    if (hangar_.hangarOpen) {  // the hangar stands in for every other page while it is open
+        const float w = VexMenuUi::Begin(gui, false);
+        elements_.BeginPass(VexMenuUi::Layout(gui));
+        hangar_.DrawHangar(w);
+        VexMenuUi::End(gui);
+        gui_ = nullptr;
+        return true;
+    }
     // The profile is a guest's to see only while signed in: signed out, it is gone this frame.
     if (profile_.commanderProfileOpen && !host_.Account().SignedIn()) profile_.Close();
     // The home screen keeps the galaxy bright; every other page dims it.
-    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing && !commanderChoice &&
+    const bool home = mainMenu && homeOverlay == 0 && !mobileNameEditing && !menuCodeEditing &&
                       !profile_.commanderProfileOpen;
     const float w = VexMenuUi::Begin(gui, home);
     elements_.BeginPass(VexMenuUi::Layout(gui));
@@ -64,8 +73,7 @@ bool FrontEnd::DrawFrontEnd(Gui& gui) {
     } else if (menuCodeEditing) {
         DrawMenuCodeEditor(w);
     } else if (mainMenu) {
-        if (commanderChoice) DrawCommanderChoice(w);
-        else DrawMenuHome(w);
+        DrawMenuHome(w);
     } else if (!lobbyOpen) {
         DrawMenuResults(w);
     } else if (menuLocalSetup && !onlineMode) {
@@ -129,8 +137,8 @@ void FrontEnd::NoteText(const char* kind, const Rect& r, std::string_view text, 
 }
 
 void FrontEnd::NoteFit(const char* kind, const Rect& r, std::string_view text, int size, const Color& colour,
-                       bool bold) {
-    VexMenuUi::Fit(*gui_, r, text, size, colour, bold);
+                       bool bold, TextAnchor align) {
+    VexMenuUi::Fit(*gui_, r, text, size, colour, bold, align);
     elements_.Note(kind, "", r, text);
 }
 
@@ -146,9 +154,11 @@ void FrontEnd::NoteMetric(const char* id, const Rect& r, std::string_view title,
     elements_.Note("metric", id, r, shown, true, number);
 }
 
-void FrontEnd::NotePortrait(const Rect& r, int c) {
-    DrawCosmeticPortrait(*gui_, r, 0, c);
-    elements_.Note("portrait", "", r, VexCommanders::Names[size_t(VexCommanders::Clamp(c))], true, c);
+void FrontEnd::NotePortrait(const Rect& r, int c, int frameStyle) {
+    DrawCosmeticPortrait(*gui_, r, frameStyle, c);
+    // The value says both: the commander in the units, the frame style in the tens.
+    elements_.Note("portrait", "", r, VexCommanders::Names[size_t(VexCommanders::Clamp(c))], true,
+                   VexCommanders::Clamp(c) + 10 * frameStyle);
 }
 
 void FrontEnd::NoteFooter(float w, std::string_view message) {
@@ -211,6 +221,10 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
         if (joinCode != codeKeyboard_->Text()) joinCode = codeKeyboard_->Text();
         if (codeKeyboard_->State() != ScreenKeyboardState::Visible) FinishMenuCodeEdit();
     }
+    if (hangar_.hangarOpen) {
+        hangar_.TickHangar(input.KeyPressed(Key::Escape));
+        return;
+    }
     if (profile_.commanderProfileOpen) {
         UpdateCommanderProfileTouch(input);
         // The page stands over everything else: Escape closes it first.
@@ -226,16 +240,15 @@ void FrontEnd::UpdateFrontEndInput(const Input& input) {
         FinishMenuCodeEdit();
     } else if (mainMenu) {
         // On the plain home screen Escape does nothing: there is nothing to close.
-        if (commanderChoice) commanderChoice = false;
-        else if (homeOverlay != 0) OpenOverlay(0);
+        if (homeOverlay != 0) OpenOverlay(0);
     } else if (lobbyOpen) {
         LeaveLobby();
     }
 }
 
 void FrontEnd::ResetToHome() {
+    hangar_.CloseHangar();
     profile_.Close();
-    commanderChoice = false;
     menuLocalSetup = false;
     menuResultsTable = false;
     menuNotice.clear();
@@ -250,7 +263,7 @@ void FrontEnd::ResetToHome() {
 
 void FrontEnd::OpenPracticeSetup() {
     homeOverlay = 0;
-    commanderChoice = false;
+    hangar_.CloseHangar();
     resultsOpen = false;
     mainMenu = false;
     menuLocalSetup = true;
@@ -272,7 +285,7 @@ void FrontEnd::MatchStarted() {
     lobbyOpen = mainMenu = resultsOpen = false;
     menuLocalSetup = false;
     homeOverlay = 0;
-    commanderChoice = false;
+    hangar_.CloseHangar();
     profile_.Close();
 }
 
@@ -285,12 +298,12 @@ void FrontEnd::ShowResults(MatchResults results) {
 
 void FrontEnd::OpenOverlay(int overlay) {
     homeOverlay = std::clamp(overlay, 0, 4);
-    commanderChoice = false;
+    hangar_.CloseHangar();
 }
 
 void FrontEnd::OpenCommanderChoice() {
     homeOverlay = 0;
-    commanderChoice = true;
+    hangar_.OpenHangar(4);
 }
 
 void FrontEnd::SelectCommander(int c) {
@@ -299,6 +312,8 @@ void FrontEnd::SelectCommander(int c) {
         s->SetInt("VexTacticalCommander", commander);
         s->Save();
     }
+    // A signed-in commander's portrait follows his choice on every screen that shows him.
+    if (CollectionHost* collection = host_.Collections()) collection->EquipCommander(commander);
 }
 
 void FrontEnd::SelectMode(int index) {
@@ -341,7 +356,6 @@ void FrontEnd::Dump(JsonWriter& w) const {
     w.Field("botCount", botCount);
     w.Field("playerName", std::string_view(playerName));
     w.Field("mobileNameEditing", mobileNameEditing);
-    w.Field("commanderChoice", commanderChoice);
     w.Field("commander", commander);
     w.Field("menuConnectAfter", menuConnectAfter);
     w.Field("menuResultsTable", menuResultsTable);
@@ -353,6 +367,7 @@ void FrontEnd::Dump(JsonWriter& w) const {
     w.Field("networkWanted", host_.NetworkWanted());
     w.Field("networkError", std::string_view(host_.NetworkError()));
     lobby_.Dump(w);
+    hangar_.Dump(w);
     profile_.Dump(w);
     w.Key("results");
     w.BeginObject();

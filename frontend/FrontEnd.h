@@ -11,6 +11,7 @@
 #include "frontend/FrontEndElements.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/FrontEndTexts.h"
+#include "frontend/Hangar.h"
 #include "frontend/LobbyState.h"
 #include "updates/UpdateDialog.h"
 #include "match/GameMode.h"
@@ -52,7 +53,6 @@ public:
     bool menuResultsTable = false;  // the results show the players' table instead of the own result
     bool mobileNameEditing = false;
     std::string mobileNameBeforeEdit;
-    bool commanderChoice = false;  // the commander choice page stands in for the hangar
     int commander = 0;             // the chosen commander, 0..3
     bool mobileVibrate = true;     // the touch scheme's vibration switch
     std::string joinCode;          // the room code the player typed (trimmed and upper-cased)
@@ -75,7 +75,6 @@ public:
     void DrawMenuNameEditor(float w);
     void DrawMenuResults(float w);
     void DrawMenuScoreboard(float w);
-    void DrawCommanderChoice(float w);
     // The four commander cards with their bonuses and the choice (the hangar's commander tab).
     void DrawCommanderTab(float w);
     // The online lobby: the mode screen (no room yet), the room, the room-code editor.
@@ -139,8 +138,8 @@ public:
     // ---- keys and flow ----
     // Every frame while the main menu or the lobby shows. While the room-code keyboard is open its
     // text follows into joinCode, and the edit finishes when the keyboard goes. Escape closes,
-    // first that applies: the nickname editor (canceled), the room-code editor, an overlay or the
-    // commander choice; in the lobby it goes home.
+    // first that applies: the nickname editor (canceled), the room-code editor, the hangar or an
+    // overlay; in the lobby it goes home. While the hangar is open it is ticked here.
     void UpdateFrontEndInput(const Input& input);
     // The front end's own part of going back to the main menu: the home screen with nothing open
     // and every editor finished canceled.
@@ -153,8 +152,13 @@ public:
     void ShowResults(MatchResults results);
     const MatchResults& Results() const { return results_; }
     void OpenOverlay(int overlay);
+    // The hangar on its commander tab (the home screen's commander button).
     void OpenCommanderChoice();
-    // Chooses the commander (clamped to 0..3) and stores it ("VexTacticalCommander").
+    // The commander's hangar (its state, opening and closing).
+    Hangar& TheHangar() { return hangar_; }
+    const Hangar& TheHangar() const { return hangar_; }
+    // Chooses the commander (clamped to 0..3) and stores it ("VexTacticalCommander"); a
+    // signed-in commander also wears his portrait.
     void SelectCommander(int c);
     // Chooses the online mode card (clamped to 0..3) and the mode of the next match.
     void SelectMode(int index);
@@ -169,6 +173,8 @@ public:
     const FrontEndElements& Elements() const { return elements_; }
 
 private:
+    friend class Hangar;  // the hangar's pages draw with the front end's noted widgets
+
     // Widgets that draw and note themselves for the dump (rectangles in menu units).
     bool NoteButton(const char* id, const Rect& r, std::string_view text, bool accent = false, bool enabled = true,
                     int size = 16, int value = -1);
@@ -179,15 +185,18 @@ private:
     void NoteText(const char* kind, const Rect& r, std::string_view text, int size, const Color& colour,
                   bool bold = false, TextAnchor align = TextAnchor::MiddleLeft, bool wrap = false, int value = 0);
     void NoteFit(const char* kind, const Rect& r, std::string_view text, int size, const Color& colour,
-                 bool bold = false);
+                 bool bold = false, TextAnchor align = TextAnchor::MiddleLeft);
     void NoteCard(const Rect& r);
     void NoteMetric(const char* id, const Rect& r, std::string_view title, int number);
-    void NotePortrait(const Rect& r, int commander);
+    // The commander's portrait in a collection frame (style 0: the recruit's).
+    void NotePortrait(const Rect& r, int commander, int frameStyle = 0);
     void NoteFooter(float w, std::string_view message);
 
     // Home screen pieces.
     void DrawHomeHeader();
     void DrawHomeOnline(float w);
+    // The hangar button and, with a collection, the level and medals under it.
+    void DrawHomeCollection();
     void DrawHomeSettings(float c);
     void DrawHomeTraining(float c);
     void DrawHomeModes(float w);
@@ -218,6 +227,8 @@ private:
     // The profile page's header (portrait, nick, title, refresh, back) and its tabs.
     void DrawProfileHeader(float w, const AccountProfile& p);
     void DrawProfileTabs(float w, const AccountProfile& p);
+    // What the signed-in commander wears, from the collection (null for a guest).
+    const VexCosmeticLoadout* WornCosmetics() const;
     // The style of the signed-in commander's equipped portrait frame (0 for a guest).
     int EquippedFrameStyle() const;
     // The display name of the signed-in commander's equipped title ("Kadet" when unknown).
@@ -243,6 +254,7 @@ private:
     MatchResults results_;
     FrontEndElements elements_;
     std::array<std::string, 8> scratch_;
+    Hangar hangar_{*this};
 };
 
 }  // namespace vex

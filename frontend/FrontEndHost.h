@@ -11,6 +11,7 @@
 
 namespace vex {
 
+class CollectionHost;
 class CommanderNameEditor;
 class ScreenKeyboard;
 class Settings;
@@ -156,6 +157,10 @@ public:
     virtual bool NetworkWanted() const { return false; }
     // The network client's status line for the lobby and results footers ("" when quiet).
     virtual const std::string& NetworkError() const;
+
+    // ---- the collection ----
+    // The hangar's and the cosmetics' source; none: a guest's preview with nothing owned.
+    virtual CollectionHost* Collections() { return nullptr; }
 
     // ---- the self-updater ----
     // The updater whose dialog stands in for the main menu while it is visible; none by default

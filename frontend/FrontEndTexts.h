@@ -160,10 +160,6 @@ inline constexpr const char* UnReady = "COFNIJ GOTOWOŚĆ";
 inline constexpr const char* PrivateFooter = "Zaproś znajomych kodem pokoju.";
 inline constexpr const char* PublicFooter = "Dołączający gracze zastępują boty w tym samym pokoju.";
 
-// ---- commander choice ----
-inline constexpr const char* CommanderTitle = "WYBÓR DOWÓDCY";
-inline constexpr const char* CommanderDetail = "Premia dowódcy działa w każdym meczu.";
-
 // ---- results ----
 inline constexpr const char* ResultsTitle = "PODSUMOWANIE MECZU";
 inline constexpr const char* ResultsOffline = "Trening z botami";

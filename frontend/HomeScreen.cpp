@@ -2,9 +2,14 @@
 // block (mode, battle, private room), the navigation tiles and the version.
 #include <algorithm>
 
+#include "accounts/CollectionRecords.h"
+#include "cosmetics/CosmeticPortrait.h"
+#include "cosmetics/VexCollection.h"
 #include "engine/gui/Gui.h"
+#include "frontend/CollectionHost.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndTexts.h"
+#include "frontend/HangarTexts.h"
 #include "match/Commanders.h"
 #include "ui/VexMenuUi.h"
 
@@ -29,6 +34,7 @@ void FrontEnd::DrawMenuHome(float w) {
     caption += T::CommanderPrefix;
     caption += VexCommanders::Names[size_t(VexCommanders::Clamp(commander))];
     if (NoteButton("commander", {28, 96, 250, 32}, caption, false, true, 12)) OpenCommanderChoice();
+    DrawHomeCollection();
 
     DrawHomeOnline(w);
 
@@ -58,14 +64,37 @@ void FrontEnd::DrawHomeHeader() {
     Gui& gui = *gui_;
     const AccountView& account = host_.Account();
     VexMenuUi::Fade(gui, {20, 12, 275, 74}, 0.8f);
-    NotePortrait({28, 14, 44, 60}, commander);
+    const CollectionHost* collection = host_.Collections();
+    const VexCosmeticLoadout* worn = collection ? collection->OwnCosmetics() : nullptr;
+    NotePortrait({28, 14, 44, 60}, commander, FrameStyle(worn));
     NoteFit("text", {92, 20, 196, 28}, Blank(playerName) ? std::string_view(T::NameBlank) : std::string_view(playerName),
             20, VexMenuUi::Ink, true);
+    // Signed in, the line is the title he wears ("Kadet" when the catalog does not know it).
     const std::string_view line = account.Busy()       ? std::string_view(T::AccountConnecting)
-                                  : account.SignedIn() ? std::string_view(EquippedTitleName())
+                                  : account.SignedIn() ? std::string_view(VexCollection::Name(worn ? worn->title : ""))
                                                        : std::string_view(T::AccountGuest);
     NoteText("text", {92, 48, 200, 22}, line, 12, account.SignedIn() ? VexMenuUi::Green : VexMenuUi::Muted);
     if (NoteInvisibleButton("account", {24, 14, 274, 66})) OpenOverlay(1);
+}
+
+void FrontEnd::DrawHomeCollection() {
+    const CollectionHost* collection = host_.Collections();
+    // Without a collection host the hangar is still a guest's preview.
+    if (!collection || collection->CollectionVisible()) {
+        if (NoteButton("hangar", {28, 140, 250, 42}, HangarTexts::OpenHangar, false, true, 14)) {
+            homeOverlay = 0;
+            hangar_.OpenHangar();
+        }
+    }
+    const VexCollectionProfile* c = collection ? collection->Collection() : nullptr;
+    if (!c) return;
+    std::string& progress = Scratch(3);
+    progress += HangarTexts::LevelPrefix;
+    progress += std::to_string(c->level);
+    progress += "  ·  ";
+    progress += std::to_string(c->medals);
+    progress += HangarTexts::MedalsSuffix;
+    NoteText("homeProgress", {30, 187, 250, 24}, progress, 12, VexMenuUi::Gold, true);
 }
 
 void FrontEnd::DrawHomeOnline(float w) {

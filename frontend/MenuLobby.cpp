@@ -47,7 +47,7 @@ void FrontEnd::ReceiveLobby(const NetMessage& message) {
         resultsOpen = false;
         mainMenu = false;
         homeOverlay = 0;
-        commanderChoice = false;
+        hangar_.CloseHangar();
     } else if (message.type == "error" && message.code == "expired") {
         // The place in the match is gone: back to the mode screen, the reason in its footer.
         lobby_.Clear();

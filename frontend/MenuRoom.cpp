@@ -4,7 +4,8 @@
 #include <array>
 #include <charconv>
 
-#include "art/portraits/CommanderPortraits.h"
+#include "cosmetics/CosmeticPortrait.h"
+#include "cosmetics/VexCollection.h"
 #include "engine/gui/Gui.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndTexts.h"
@@ -69,7 +70,9 @@ void FrontEnd::DrawRoomRow(const NetPlayer& player, size_t row, bool last, float
     elements_.Note("row", "", {45, y, right - 45, 33}, player.name, true, player.id);
 
     VexMenuUi::Fill(gui, {45, y + 4, 3, 26}, colour);
-    DrawCosmeticPortrait(gui, {53, y + 2, 23, 31}, 0, player.commander);
+    const VexCosmeticLoadout* worn = player.cosmetics ? &*player.cosmetics : nullptr;
+    DrawCosmeticPortrait(gui, {53, y + 2, 23, 31}, worn, player.commander);
+    elements_.Note("rowPortrait", "", {53, y + 2, 23, 31}, {}, true, FrameStyle(worn));
 
     // The host of a private room manages it: in 2v2 he moves players of the other team to his
     // own, and he may send bots away.
@@ -103,8 +106,8 @@ void FrontEnd::DrawRoomRow(const NetPlayer& player, size_t row, bool last, float
     VexMenuUi::Fit(gui, name, player.name, 14, colour, true);
     elements_.Note("rowName", "", name, player.name, true, player.id);
     if (titled) {
-        // The title's name comes from the collection's catalog; without it every title reads "Kadet".
-        NoteText("rowTitle", {83, y + 20, nameWidth, 13}, T::TitleUnknown, 9, VexMenuUi::Gold, false,
+        // The title's name comes from the collection's catalog; one it does not know reads "Kadet".
+        NoteText("rowTitle", {83, y + 20, nameWidth, 13}, VexCollection::Name(player.cosmetics->title), 9, VexMenuUi::Gold, false,
                  TextAnchor::MiddleLeft, false, player.id);
     }
     if (!last) VexMenuUi::Rule(gui, {45, y + 36, right - 45, 1});

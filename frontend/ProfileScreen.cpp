@@ -2,7 +2,9 @@
 // back, the statistics and history tabs, and the footer line about the account. The tabs'
 // bodies have their own files.
 #include "art/portraits/CommanderPortraits.h"
+#include "cosmetics/CosmeticPortrait.h"
 #include "cosmetics/VexCollection.h"
+#include "frontend/CollectionHost.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "frontend/FrontEnd.h"
@@ -43,14 +45,17 @@ std::string Capitals(std::string_view s) {
 
 }  // namespace
 
-int FrontEnd::EquippedFrameStyle() const {
-    const AccountProfile* p = host_.Account().SignedIn() ? host_.Account().Profile() : nullptr;
-    return p ? VexCollection::Style(p->collection.equipped.frame) : 0;
+// What the commander wears comes from one place, the collection, as the home header reads it.
+const VexCosmeticLoadout* FrontEnd::WornCosmetics() const {
+    const CollectionHost* collection = host_.Account().SignedIn() ? host_.Collections() : nullptr;
+    return collection ? collection->OwnCosmetics() : nullptr;
 }
 
+int FrontEnd::EquippedFrameStyle() const { return FrameStyle(WornCosmetics()); }
+
 const std::string& FrontEnd::EquippedTitleName() const {
-    const AccountProfile* p = host_.Account().SignedIn() ? host_.Account().Profile() : nullptr;
-    return VexCollection::Name(p ? std::string_view(p->collection.equipped.title) : std::string_view());
+    const VexCosmeticLoadout* worn = WornCosmetics();
+    return VexCollection::Name(worn ? std::string_view(worn->title) : std::string_view());
 }
 
 void FrontEnd::OpenCommanderProfile() {
@@ -62,7 +67,7 @@ void FrontEnd::AccountChanged(const AccountProfile* p) {
     if (!p) {
         // Signed out: what belonged to the account closes.
         profile_.Close();
-        commanderChoice = false;
+        hangar_.CloseHangar();
         return;
     }
     if (!p->nick.empty()) {

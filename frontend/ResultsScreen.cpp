@@ -5,6 +5,7 @@
 #include "art/portraits/CommanderPortraits.h"
 #include "engine/gui/Gui.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/CollectionHost.h"
 #include "frontend/FrontEndTexts.h"
 #include "play/MatchTexts.h"
 #include "ui/VexMenuUi.h"
@@ -20,6 +21,7 @@ constexpr size_t kScoreRows = 8;
 
 void FrontEnd::DrawMenuResults(float w) {
     const MatchResults& r = results_;
+    if (CollectionHost* collection = host_.Collections()) collection->RefreshCollectionReward();
     MenuHeader(w, T::ResultsTitle, r.online ? std::string_view(r.modeName) : std::string_view(T::ResultsOffline));
     if (NoteButton("resultsTable", {w - 190, 28, 162, 42}, menuResultsTable ? T::ShowOwn : T::ShowTable, false, true, 14,
                    menuResultsTable))
@@ -51,6 +53,7 @@ void FrontEnd::DrawMenuResults(float w) {
         profile_.SelectTab(1);
     }
     const Rect again{52 + 2 * bw, 411, bw, 55};
+    hangar_.DrawCollectionResult(w);
     if (!r.online) {
         if (NoteButton("resultsAgain", again, T::PlayAgain, true, true, 14)) {
             host_.ReturnToMobileMainMenu();

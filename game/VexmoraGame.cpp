@@ -19,6 +19,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/settings/Settings.h"
 #include "game/GameAccount.h"
+#include "game/GameCollection.h"
 #include "game/GameMetrics.h"
 #include "game/GameTraining.h"
 #include "game/GameUpdates.h"
@@ -50,6 +51,13 @@ void VexmoraGame::Start() {
     training_ = std::make_unique<GameTraining>(*this, *settings_, GetNode(), sound_.get(), autoTraining);
     services_.trainingGuide = training_.get();
     services_.motherFocused = [this] { training_->Lessons().NoteMotherFocused(); };
+    GameCollection::Hooks collectionHooks;
+    collectionHooks.now = [this] { return RealNow(); };
+    collectionHooks.lessonPending = [this] { return training_->PendingLessons() > 0; };
+    collectionHooks.session = [this] { return session_.get(); };
+    collectionHooks.signedOut = [this] { frontEnd_->TheHangar().CloseHangar(); };
+    collection_ = std::make_unique<GameCollection>(GetScene(), cam, std::move(collectionHooks));
+    services_.ownCosmetics = [this] { return collection_->OwnCosmetics(); };
     // The stored sound switch decides the listener volume from the first frame on.
     SetSoundOn(settings_->GetInt("VexSound", 1) != 0);
     // The account service is on the game server's host; a signed-in player joins with a ticket.
@@ -209,7 +217,9 @@ void VexmoraGame::ReceiveNetwork(const NetMessage& m) {
             frontEnd_->MatchStarted();
             mirror = session_->Mirror();
         }
+        const bool wasDone = mirror->OnlineDone();
         mirror->ReceiveOnline(m);
+        if (!wasDone && mirror->OnlineDone()) collection_->MatchDone();  // its reward is fetched soon
         // After the local player's fall the results follow the match to its end.
         if (mirror->ResultsOpen()) OpenResults();
         return;
@@ -224,6 +234,8 @@ void VexmoraGame::ReceiveNetwork(const NetMessage& m) {
         frontEnd_->ReceiveLobby(m);
     }
 }
+
+CollectionHost* VexmoraGame::Collections() { return collection_.get(); }
 
 int VexmoraGame::PendingLessons() { return training_ ? training_->PendingLessons() : 0; }
 
@@ -346,6 +358,7 @@ void VexmoraGame::Update() {
     cam->SetPixelSize(app->ScreenWidth(), app->ScreenHeight());
     account_->Update();           // the account's answers first: a ticket lets the connection go on
     network_->Update(RealNow());  // hands over what the server sent since the last frame
+    collection_->TickCollectionSync();  // the training reward claims itself once it is due
     ServicesFrame();
     // The splash holds everything still, the camera too.
     const bool splash = intro_.KeldaIntroActive(RealNow());
@@ -406,6 +419,7 @@ void VexmoraGame::OnDestroy() {
     if (training_) training_->Silence();
     session_.reset();
     retired_.reset();
+    if (collection_) collection_->CloseStudio();
     SpaceArt::Release(services_.planetMaterial);
 }
 
@@ -418,6 +432,7 @@ std::string VexmoraGame::DumpJson() const {
     if (account_) account_->Dump(w);
     if (session_) session_->Dump(w, RealNow());
     if (training_) training_->Dump(w);  // "training": the lesson, the progress, the narrator
+    if (collection_) collection_->Dump(w);  // "collection": what the commander owns and wears
     if (updates_) updates_->Dump(w);    // "updater"
     if (metrics_) metrics_->Dump(w);    // "metrics"
     w.Key("camera");

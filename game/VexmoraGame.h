@@ -18,6 +18,7 @@ namespace vex {
 
 class Camera;
 class GameAccount;
+class GameCollection;
 class GameMetrics;
 class GameSound;
 class GameTraining;
@@ -129,6 +130,8 @@ private:
     int PendingLessons() override;
     bool LessonsFirst() override;
     void BeginTraining(bool resume) override;
+    // The collection: the hangar's, the cosmetics' and the rewards' source.
+    CollectionHost* Collections() override;
     UpdateDialogSource* Updater() override;
     // The updater and the usage records (GameServices.cpp).
     void StartServices();
@@ -145,6 +148,7 @@ private:
     std::unique_ptr<GameAccount> account_;  // before the network client, which asks it for tickets
     std::unique_ptr<VexNetwork> network_;  // the connection to the game server (VEX_SERVER_URL)
     std::unique_ptr<GameTraining> training_;  // before the sessions: a lesson's guide outlives its match
+    std::unique_ptr<GameCollection> collection_;  // before the sessions: they ask it what the commander wears
     std::unique_ptr<GameMetrics> metrics_;    // usage records: the hooks and their queue
     std::unique_ptr<GameUpdates> updates_;    // the self-updater (Android, the touch scheme)
     std::unique_ptr<MatchSession> session_;

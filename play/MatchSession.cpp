@@ -9,6 +9,7 @@
 #include "audio/GameSound.h"
 #include "control/MobileSetup.h"
 #include "control/VexmoraCamera.h"
+#include "cosmetics/CosmeticPortrait.h"
 #include "engine/app/App.h"
 #include "engine/json/JsonWriter.h"
 #include "engine/render/Camera.h"
@@ -81,6 +82,7 @@ MatchSession::MatchSession(const SessionServices& services, OnlineLink* online)
         return std::nullopt;
     };
     planets_ = std::make_unique<PlanetViews>(view, services, *root_, effects_, stations_);
+    planets_->cosmeticsOf = [this](int owner) { return CosmeticsForOwner(owner); };
     if (online) {
         view.online = true;
         hud_->hooks.connected = online->connected;  // the reconnect notice
@@ -99,8 +101,8 @@ MatchSession::~MatchSession() {
 }
 
 void MatchSession::WireHud() {
-    hud_->hooks.drawPortrait = [this](const Rect& r, int owner) {  // player rows: portrait in the plain frame until loadouts exist
-        DrawCosmeticPortrait(r, 0, view.CommanderFor(owner));
+    hud_->hooks.drawPortrait = [this](const Rect& r, int owner) {  // player rows: the portrait in the frame he wears
+        DrawCosmeticPortrait(r, FrameStyle(CosmeticsForOwner(owner)), view.CommanderFor(owner));
     };
     hud_->hooks.drawCommander = [](const Rect& r, int commander) { VexCommanders::Portrait(r, commander); };
     hud_->hooks.focusOn = [this](glm::vec3 p) { services_.navigation->FocusHome(p); };  // the alarm banner flies to the threatened mother
@@ -192,6 +194,16 @@ void MatchSession::Pause(bool paused) {
     if (paused) controls_->ClearMobileSkillPreview();
 }
 
+const VexCosmeticLoadout* MatchSession::CosmeticsForOwner(int owner) const {
+    if (const OnlineMirror* mirror = Mirror()) {
+        for (const NetPlayer& p : mirror->Players())
+            if (p.id == owner) return p.cosmetics ? &*p.cosmetics : nullptr;
+        return nullptr;
+    }
+    if (owner != view.localPlayer || !services_.ownCosmetics) return nullptr;
+    return services_.ownCosmetics();
+}
+
 bool MatchSession::PlanetScreen(const Planet& p, glm::vec2& out) const { return controls_->ScreenOf(ToGlm(p.pos), out); }
 
 float MatchSession::PlanetScreenRadius(const Planet& p) const { return controls_->PlanetRadiusPixels(p); }
@@ -221,6 +233,7 @@ void MatchSession::Dump(JsonWriter& w, double now) const {
     w.Field("battleFires", planets_->BattleFires());
     w.Field("capturesSeen", captures_);
     w.Field("fighters", int64_t(planets_->FightersUsed()));
+    DumpCosmetics(w);
     DumpScreenPlanets(w);
     // Every planet body and whether the local player sees it (hidden ones too, for checks of
     // what the fog keeps from him).
@@ -256,6 +269,23 @@ void MatchSession::Dump(JsonWriter& w, double now) const {
         w.Field("connected", online_->Connected());
         w.EndObject();
     }
+}
+
+void MatchSession::DumpCosmetics(JsonWriter& w) const {
+    // "cosmetics": the looks each player of the match is drawn with (0: the standard ones).
+    w.Key("cosmetics");
+    w.BeginArray();
+    for (int owner = 1; owner <= kMaxPlayers; ++owner) {
+        const VexCosmeticLoadout* worn = CosmeticsForOwner(owner);
+        if (!worn) continue;
+        w.BeginObject();
+        w.Field("owner", owner);
+        w.Field("frame", FrameStyle(worn));
+        w.Field("fleet", planets_->CosmeticStyle(owner, "fleet"));
+        w.Field("mother", planets_->CosmeticStyle(owner, "mother"));
+        w.EndObject();
+    }
+    w.EndArray();
 }
 
 void MatchSession::DumpScreenPlanets(JsonWriter& w) const {

@@ -76,6 +76,10 @@ public:
     // Screen position of a planet (pixels, origin bottom-left); false when off the view's front.
     bool PlanetScreen(const Planet& p, glm::vec2& out) const;
     float PlanetScreenRadius(const Planet& p) const;
+    // What a player wears in this match: online his loadout in the server's player list (none
+    // for bots and guests), offline the commander's own for the local player and none for the
+    // computer players.
+    const VexCosmeticLoadout* CosmeticsForOwner(int owner) const;
 
 private:
     MatchSession(const SessionServices& services, OnlineLink* online);
@@ -84,6 +88,7 @@ private:
     void DrainEvents();
     void WireHud();
     void DumpScreenPlanets(JsonWriter& w) const;
+    void DumpCosmetics(JsonWriter& w) const;
     void DumpLinks(JsonWriter& w) const;
 
     const SessionServices& services_;

@@ -7,6 +7,7 @@
 #include "art/effects/FlightPath.h"
 #include "art/effects/MatchEffects.h"
 #include "art/stations/StationSet.h"
+#include "cosmetics/VexCollection.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -77,11 +78,17 @@ MaterialPtr PlanetViews::FighterMaterial(int owner) {
         m = Material::Create("Vexmora/Fighter");
         m->name = "Fighter " + std::to_string(owner);
         m->cull = CullMode::Off;  // thin wings are seen from both sides
-        m->SetFloat("_SkinAmount", 0);
     }
-    // Colours change when teams are configured; the material follows every time.
+    // Colours change when teams are configured; the material follows every time, and so does
+    // the fleet skin the owner wears.
     m->SetMainColor(PlayerColor(owner));
+    VexCollection::Fighter(*m, CosmeticStyle(owner, "fleet"));
     return m;
+}
+
+int PlanetViews::CosmeticStyle(int owner, const char* kind) const {
+    const VexCosmeticLoadout* worn = cosmeticsOf ? cosmeticsOf(owner) : nullptr;
+    return worn ? VexCollection::Style(VexCollection::Equipped(worn, kind)) : 0;
 }
 
 void PlanetViews::Build() {
@@ -103,7 +110,9 @@ void PlanetViews::AddBody(Planet& p, bool colour) {
     Node* atmo = scene.CreateNode("Atmosphere", v.body);
     atmo->SetLocalScale(1.08f);
     v.atmosphere = atmo->AddComponent<MeshRenderer>(sphere, services_.atmosphereMaterial);
-    stations_.Attach(p, *v.body, PlayerColor(p.owner));  // station on mother and skill planets
+    // Station on mother and skill planets; a mother wears its commander's look for good.
+    const int homeOf = p.homeOwner > 0 ? p.homeOwner : p.owner;
+    stations_.Attach(p, *v.body, PlayerColor(p.owner), p.mother ? CosmeticStyle(homeOf, "mother") : 0);
     if (p.mother) {
         Node* crown = scene.CreateNode("Mother crown", v.body);
         v.crown = crown->AddComponent<LineRenderer>();
@@ -238,6 +247,9 @@ void PlanetViews::UpdateAttackFormation(const Planet& p) {
 void PlanetViews::Sync() {
     const Match& match = view_.match;
     fightersUsed_ = 0;
+    // Online, a player's loadout can arrive after his fighters first flew.
+    for (int owner = 0; owner <= kMaxPlayers; ++owner)
+        if (const MaterialPtr& m = fighterMaterials_[owner]) VexCollection::Fighter(*m, CosmeticStyle(owner, "fleet"));
     const float t = float(match.time);
     for (auto& v : views_) {
         Planet& p = *v.planet;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "online/VexCosmeticLoadout.h"
 #include "play/MatchView.h"
 
 namespace vex {
@@ -46,6 +48,10 @@ public:
     // material registered for engine trails; callers swap in the planet or fighter mesh.
     Node* MakeBody(const std::string& name, PrimitiveShape shape, const glm::vec3& position, float size, int owner);
     MaterialPtr FighterMaterial(int owner);
+    // Who wears what (a player's fleet skin, his mother's look); unset or null: the standard looks.
+    std::function<const VexCosmeticLoadout*(int owner)> cosmeticsOf;
+    // The cosmetic style of a player's fleet or mother ("fleet", "mother"), 0 without one.
+    int CosmeticStyle(int owner, const char* kind) const;
 
     // Recolours a planet's body and atmosphere for the owner it shows (during a capture hold
     // the old owner keeps his colour until the hold ends).

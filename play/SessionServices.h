@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/render/Material.h"
+#include "online/VexCosmeticLoadout.h"
 
 namespace vex {
 
@@ -32,6 +33,9 @@ struct SessionServices {
     bool touchScheme = false;
     // The commander the player leads under in a local match (his choice, "VexTacticalCommander").
     int32_t localCommander = 0;
+    // What the commander wears (his collection's loadout); unset or null: the standard looks.
+    // Offline it dresses his own fleet, mother and portrait; online the server's lists do.
+    std::function<const VexCosmeticLoadout*()> ownCosmetics;
     // "OPUŚĆ MECZ": the game decides where leaving a match leads.
     std::function<void()> leaveMatch;
     // A lesson's match: the guide over its HUD, and who hears that the player asked for his

@@ -329,7 +329,10 @@ void GameServer::TakeSeat(ConnectionId id, Connection& c, const NetCommand& cmd,
     if (token.empty()) return SendError(id, ServerText::NotNow);
     // A signed-in commander plays under his account's nickname, whatever the join claims.
     Seat* seat = AddSeat(*room, false, CleanName(holder ? holder->nick : cmd.name), std::clamp(cmd.commander, 0, 3));
-    if (holder) seat->account = holder->account;
+    if (holder) {
+        seat->account = holder->account;
+        seat->cosmetics = holder->cosmetics;
+    }
     seat->connection = id;
     seat->token = token;
     tokens_[token] = {room->code, seat->number};
@@ -506,6 +509,9 @@ std::vector<NetPlayer> GameServer::Players(const Room& room) const {
         p.bot = s.bot || s.gone;
         p.connected = s.bot || s.connection != 0;
         p.alive = true;
+        // Every client draws the others' frames, fleets and mothers; a seat the computer
+        // plays on wears a bot's.
+        if (!p.bot) p.cosmetics = s.cosmetics;
         list.push_back(std::move(p));
     }
     std::sort(list.begin(), list.end(), [](const NetPlayer& a, const NetPlayer& b) { return a.id < b.id; });
@@ -779,6 +785,7 @@ MatchRecord GameServer::Record(const Room& room) const {
     r.id = room.matchId;
     r.endedMs = UnixMs();
     r.mode = GameModeWord(room.gameMode);
+    r.publicRoom = !room.isPrivate;
     const bool teams = room.gameMode == GameMode::Teams2v2 || room.gameMode == GameMode::Invasion;
     for (const Seat& s : room.seats) {
         RecordedSeat seat;
@@ -798,6 +805,8 @@ MatchRecord GameServer::Record(const Room& room) const {
             seat.captures = rules.captures[s.number];
             seat.produced = rules.produced[s.number];
             seat.eliminations = rules.eliminations[s.number];
+            // Still in at the end: nobody took his mother planet.
+            seat.motherHeld = match.Done() && !s.gone && rules.alive[s.number];
         }
         r.seats.push_back(std::move(seat));
     }

@@ -156,6 +156,7 @@ private:
         bool inLobby = true;    // back in the room (not shown the match)
         std::string account;    // the signed-in commander's account; empty for guests and bots
         double leftAt = 0;      // match time when he left or expired (gone seats)
+        std::optional<VexCosmeticLoadout> cosmetics;  // what he wears, from his ticket
     };
     struct Room {
         std::string code;

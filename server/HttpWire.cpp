@@ -58,10 +58,10 @@ void SetHead(http::response<Body>& res, const HttpReply& reply, bool keepAlive) 
 
 }  // namespace
 
-http::response<http::string_body> ToBeastReply(const HttpReply& reply, unsigned version, bool keepAlive, bool head) {
+http::response<http::string_body> ToBeastReply(HttpReply&& reply, unsigned version, bool keepAlive, bool head) {
     http::response<http::string_body> res(static_cast<http::status>(reply.status), version);
     SetHead(res, reply, keepAlive);
-    res.body() = reply.body;
+    res.body() = std::move(reply.body);
     res.prepare_payload();
     if (head) {
         const auto length = res.body().size();

@@ -15,8 +15,9 @@ namespace vex {
 ServiceRequest ToServiceRequest(const boost::beast::http::request<boost::beast::http::string_body>& req,
                              const PeerFacts& peer);
 
-// A reply with its body in memory. A reply to HEAD keeps its Content-Length and drops the body.
-boost::beast::http::response<boost::beast::http::string_body> ToBeastReply(const HttpReply& reply, unsigned version,
+// A reply with its body in memory, taken over (a profile is tens of kilobytes: not copied). A
+// reply to HEAD keeps its Content-Length and drops the body.
+boost::beast::http::response<boost::beast::http::string_body> ToBeastReply(HttpReply&& reply, unsigned version,
                                                                             bool keepAlive, bool head);
 
 // The head of a reply whose body (length bytes) the transport streams from a file.

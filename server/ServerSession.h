@@ -280,7 +280,7 @@ private:
     void Answer(HttpReply reply) {
         const bool keep = keepAlive_ && !host_.Draining();
         if (!reply.filePath.empty()) return StreamFile(reply, keep);
-        auto res = std::make_shared<http::response<http::string_body>>(ToBeastReply(reply, version_, keep, head_));
+        auto res = std::make_shared<http::response<http::string_body>>(ToBeastReply(std::move(reply), version_, keep, head_));
         Lowest().expires_after(Seconds(settings_.httpDeadline));
         http::async_write(ws_.next_layer(), *res, [self = Self(), res](beast::error_code ec, size_t) {
             if (ec) return self->Shut();

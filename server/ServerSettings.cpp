@@ -301,6 +301,7 @@ std::string ServerUsage() {
            "updates:              [--updates DIR --updates-url https://HOST[:PORT]] [--updates-package ID]\n"
            "analytics:            [--analytics-db off|sqlite:PATH|postgresql://...] [--analytics-rate N]\n"
            "development only:     [--time-scale X] [--match-seed N] [--dev-login [on|off]] (loopback only)\n"
+           "                      [--collection-quest-goal N] (with --dev-login: every weekly quest's goal is N)\n"
            "Settings are also NAME = VALUE lines of the config file and VEX_SERVER_* variables (the name in\n"
            "capitals, dashes as underscores: VEX_SERVER_DEV_LOGIN, VEX_SERVER_DATABASE, VEX_SERVER_UPDATES_URL).\n"
            "The database's password belongs in PGPASSWORD or ~/.pgpass, never in the URL.\n";

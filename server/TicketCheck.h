@@ -3,13 +3,16 @@
 #include <string>
 
 #include "accounts/MatchRecord.h"
+#include "online/VexCosmeticLoadout.h"
 
 namespace vex {
 
-// The commander a match ticket was issued to: his account and the nickname the match shows.
+// The commander a match ticket was issued to: his account, the nickname the match shows and
+// the cosmetics he wears (none when his collection cannot be read).
 struct TicketHolder {
     std::string account;
     std::string nick;
+    std::optional<VexCosmeticLoadout> cosmetics = std::nullopt;
 };
 
 // What the rooms need of the account service: one-use match tickets redeemed, and the matches

@@ -33,7 +33,7 @@ TEST_P(AccountServiceTest, SignInPlayAndSignOut) {
     ASSERT_TRUE(first.profile);
     EXPECT_FALSE(first.profile->id.empty());
     EXPECT_TRUE(first.profile->needsNick);
-    EXPECT_FALSE(first.profile->collection.enabled);
+    EXPECT_TRUE(first.profile->collection.enabled);
     EXPECT_EQ(first.error, "");
     const std::string session = first.session;
     const std::string account = first.profile->id;
@@ -334,24 +334,6 @@ TEST_P(AccountServiceTest, BadRequestsAreRefusedClearly) {
     // A query string does not change the operation, and an empty body is all defaults.
     EXPECT_EQ(request("POST", "/account/me?x=1", "", "").status, 200);
     EXPECT_EQ(request("GET", "/account/me", "", "").headers.back().first, "Allow");
-}
-
-TEST_P(AccountServiceTest, TheCollectionRefusesWithTheProfileUnchanged) {
-    const Commander c = SignIn();
-    const StoreSnapshot before = Snapshot(*store_, c.account);
-    for (const char* action : {"buy", "equip", "quest", "training"}) {
-        RequestBody b;
-        b.action = action;
-        b.id = "frame_gold";
-        const AccountResponse r = ParseResponse(Post("collection", Body(b), c.session));
-        EXPECT_EQ(r.status, 409) << action;
-        ASSERT_TRUE(r.profile) << action;
-        EXPECT_EQ(r.profile->id, c.account);
-        EXPECT_EQ(r.profile->nick, "Ala");
-        EXPECT_FALSE(r.profile->collection.enabled);
-        EXPECT_FALSE(r.error.empty());
-    }
-    EXPECT_EQ(Snapshot(*store_, c.account), before);
 }
 
 TEST_P(AccountServiceTest, TicketsAreOneUseShortLivedAndNameTheirOwnAccount) {

@@ -118,8 +118,10 @@ StoreSnapshot Snapshot(AccountStore& store, const std::string& account) {
     EXPECT_EQ(store.Counts(s.counts), StoreStatus::Ok);
     if (!account.empty()) {
         AccountProfile p;
-        EXPECT_EQ(store.LoadProfile(account, 50, p), StoreStatus::Ok);
+        int64_t version = 0;
+        EXPECT_EQ(store.LoadProfile(account, 50, p, &version, &s.collection), StoreStatus::Ok);
         s.profile = ToJson(p);
+        s.version = version;
     }
     return s;
 }

@@ -79,13 +79,15 @@ protected:
 struct StoreSnapshot {
     StoreCounts counts;
     std::string profile;  // the profile's JSON, or empty without an account
+    std::string collection;  // the collection as the store keeps it
+    int64_t version = 0;     // the profile's version
     bool operator==(const StoreSnapshot&) const = default;
 };
 StoreSnapshot Snapshot(AccountStore& store, const std::string& account);
 inline std::ostream& operator<<(std::ostream& out, const StoreSnapshot& s) {
     return out << "{accounts " << s.counts.accounts << ", sessions " << s.counts.sessions << ", tickets "
                << s.counts.tickets << ", nonces " << s.counts.nonces << ", matches " << s.counts.matches << ", "
-               << s.profile << "}";
+               << s.profile << ", version " << s.version << ", " << s.collection << "}";
 }
 
 AccountResponse ParseResponse(const HttpReply& reply);

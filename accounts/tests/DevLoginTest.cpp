@@ -286,6 +286,19 @@ TEST(DevLoginSwitchTest, NothingOfItExistsUnlessSwitchedOnAndLocal) {
     EXPECT_EQ(on->Routes()[1].prefix, "/dev-login/");
 }
 
+TEST(AccountSystemTest, ShortQuestsAreForDevelopmentOnly) {
+    TempDir dir;
+    AccountSettings settings;
+    settings.questGoal = 1;
+    std::string error;
+    EXPECT_FALSE(AccountSystem::Open(settings, dir.Path(), true, error, [](const std::string&) {}));
+    EXPECT_NE(error.find("collection-quest-goal"), std::string::npos) << error;
+    settings.devLogin = true;
+    auto dev = AccountSystem::Open(settings, dir.Path(), true, error, [](const std::string&) {});
+    ASSERT_TRUE(dev) << error;
+    for (const QuestRule& quest : dev->Service().Collection().Numbers().quests) EXPECT_EQ(quest.goal, 1) << quest.id;
+}
+
 TEST(AccountSystemTest, GoogleKeysFromAFileAreCheckedAtStart) {
     TempDir dir;
     AccountSettings settings;

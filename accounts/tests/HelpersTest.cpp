@@ -215,10 +215,13 @@ TEST(AccountSettingsTest, NamesValuesAndVariables) {
     EXPECT_TRUE(ApplyAccountSetting(s, "rate-google", "0", error));
     EXPECT_EQ(s.googlePerMinute, 0u);
     EXPECT_TRUE(ApplyAccountSetting(s, "database-connections", "8", error));
+    EXPECT_TRUE(ApplyAccountSetting(s, "collection-quest-goal", "1", error));
+    EXPECT_EQ(s.questGoal, 1u);
     for (const auto& [name, value] :
          std::vector<std::pair<const char*, const char*>>{{"dev-login", "maybe"}, {"rate-ticket", "-1"},
                                                           {"rate-challenge", "lots"}, {"database-connections", "0"},
-                                                          {"google-keys", ""}, {"colour", "red"}}) {
+                                                          {"google-keys", ""}, {"colour", "red"},
+                                                          {"collection-quest-goal", "-3"}}) {
         EXPECT_FALSE(ApplyAccountSetting(s, name, value, error)) << name;
         EXPECT_FALSE(error.empty());
     }

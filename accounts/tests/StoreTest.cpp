@@ -54,7 +54,7 @@ TEST_P(StoreTest, AnIdentityKeepsOneAccount) {
     EXPECT_EQ(p.id, a);
     EXPECT_TRUE(p.needsNick);
     EXPECT_EQ(p.nick, "");
-    EXPECT_FALSE(p.collection.enabled);
+    EXPECT_FALSE(p.collection.enabled);  // the store leaves the collection to the service
     EXPECT_EQ(store_->LoadProfile("no-such-account", 50, p), StoreStatus::Missing);
 }
 

@@ -106,6 +106,8 @@ TEST_F(VexCollectionTest, RequirementTexts) {
         // A counter the game does not know counts matches.
         {Item("title_odd", "title", 0, 0, 0, "somethingElse", 9), &c, "7 / 9 · osiągnięcie"},
         {Item("frame_legend", "frame", 5, 0, 0, "wins", 25), nullptr, "0 / 25 · osiągnięcie"},
+        // The starting loadout asks nothing.
+        {Item("frame_recruit", "frame", 0, 0, 0), nullptr, "Od początku"},
     };
     for (const Case& k : cases) EXPECT_EQ(VexCollection::Requirement(k.item, k.collection), k.text) << k.item.id;
 }

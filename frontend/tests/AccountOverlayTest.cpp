@@ -149,12 +149,12 @@ TEST_F(AccountOverlay, ProfileChangesReachTheFrontEnd) {
     EXPECT_EQ(Stored().GetString("VexCommanderNick"), "Kelda");
     EXPECT_EQ(front->homeOverlay, 0) << "an account with a nick asks for nothing";
 
-    // Signed out: the profile and the commander page close.
+    // Signed out: the profile and the hangar close.
     front->OpenCommanderProfile();
     front->OpenCommanderChoice();
     front->AccountChanged(nullptr);
     EXPECT_FALSE(front->Profile().commanderProfileOpen);
-    EXPECT_FALSE(front->commanderChoice);
+    EXPECT_FALSE(front->TheHangar().hangarOpen);
     EXPECT_EQ(front->playerName, "Kelda") << "the nick stays on the device";
 }
 

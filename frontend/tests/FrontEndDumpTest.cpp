@@ -24,9 +24,21 @@ struct DumpedElement {
     }
 };
 
+struct DumpedHangar {
+    bool hangarOpen = true;
+    int32_t hangarTab = -1, hangarPage = -1;
+    std::string hangarSelection;
+    template <class V>
+    void Fields(V& v) {
+        v("hangarOpen", hangarOpen), v("hangarTab", hangarTab), v("hangarPage", hangarPage);
+        v("hangarSelection", hangarSelection);
+    }
+};
+
 struct DumpedFrontEnd {
     bool mainMenu = false, lobbyOpen = false, resultsOpen = false, menuLocalSetup = false, onlineMode = false;
-    bool mobileNameEditing = false, commanderChoice = false, menuResultsTable = false;
+    bool mobileNameEditing = false, menuResultsTable = false;
+    DumpedHangar hangar;
     int32_t homeOverlay = -1, modeChoice = -1, botCount = -1;
     std::string gameMode, playerName;
     double menuConnectAfter = -1;
@@ -36,7 +48,7 @@ struct DumpedFrontEnd {
         v("mainMenu", mainMenu), v("lobbyOpen", lobbyOpen), v("resultsOpen", resultsOpen);
         v("homeOverlay", homeOverlay), v("menuLocalSetup", menuLocalSetup), v("onlineMode", onlineMode);
         v("modeChoice", modeChoice), v("gameMode", gameMode), v("botCount", botCount), v("playerName", playerName);
-        v("mobileNameEditing", mobileNameEditing), v("commanderChoice", commanderChoice);
+        v("mobileNameEditing", mobileNameEditing), v("hangar", hangar);
         v("menuConnectAfter", menuConnectAfter), v("menuResultsTable", menuResultsTable), v("elements", elements);
     }
 };
@@ -232,7 +244,9 @@ TEST_F(FrontEndDump, DumpCarriesTheStateAndTheDrawnElements) {
     ASSERT_TRUE(FromJson(text, root, &error)) << error << "\n" << text;
     const DumpedFrontEnd& d = root.frontEnd;
     EXPECT_TRUE(d.mainMenu);
-    EXPECT_FALSE(d.lobbyOpen || d.resultsOpen || d.menuLocalSetup || d.mobileNameEditing || d.commanderChoice);
+    EXPECT_FALSE(d.lobbyOpen || d.resultsOpen || d.menuLocalSetup || d.mobileNameEditing || d.hangar.hangarOpen);
+    EXPECT_EQ(d.hangar.hangarTab, 0);
+    EXPECT_EQ(d.hangar.hangarSelection, "frame_recruit");
     EXPECT_TRUE(d.onlineMode);
     EXPECT_EQ(d.homeOverlay, 0);
     EXPECT_EQ(d.modeChoice, 1);

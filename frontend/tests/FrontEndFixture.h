@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "accountclient/CommanderNameEditor.h"
+#include "accounts/CollectionRecords.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/ScreenKeyboard.h"
 #include "engine/settings/Settings.h"
+#include "frontend/CollectionHost.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndHost.h"
 #include "online/NetMessage.h"
@@ -66,6 +68,45 @@ public:
     bool Close(int32_t request) override;
 };
 
+// The collection as the game reads it: the signed-in fake account's (a guest's preview without
+// one); every action and studio request is written down.
+class FakeCollection : public CollectionHost {
+public:
+    explicit FakeCollection(const FakeAccount* account) : account_(account) {}
+    bool visible = true;
+    bool lessonPending = false;
+    GuiTexture picture{1, 512, 384};  // what the studio hands out (invalid: rendering failed)
+    std::string result;                // the results' reward line
+    std::vector<std::string> calls;
+
+    const VexCollectionProfile* Collection() const override {
+        const AccountProfile* p = account_->Profile();
+        return p ? &p->collection : nullptr;
+    }
+    bool CollectionVisible() const override { return visible; }
+    const VexCosmeticLoadout* OwnCosmetics() const override {
+        const VexCollectionProfile* c = Collection();
+        return c ? &c->equipped : nullptr;
+    }
+    bool LessonPending() override { return lessonPending; }
+    void Buy(const VexCollectionItem& item) override { calls.push_back("buy " + item.id); }
+    void Equip(const VexCollectionItem& item) override { calls.push_back("equip " + item.id); }
+    void ClaimQuest(const std::string& id) override { calls.push_back("quest " + id); }
+    void ClaimTraining() override { calls.push_back("training"); }
+    void EquipCommander(int c) override { calls.push_back("commander " + std::to_string(c)); }
+    void RefreshAccount() override { calls.push_back("refresh"); }
+    GuiTexture HangarPicture(std::string_view kind, int style) override {
+        calls.push_back("picture " + std::string(kind) + std::to_string(style));
+        return picture;
+    }
+    void CloseStudio() override { calls.push_back("closeStudio"); }
+    void RefreshCollectionReward() override { calls.push_back("refreshReward"); }
+    std::string CollectionResult() override { return result; }
+
+private:
+    const FakeAccount* account_;
+};
+
 // An updater's dialog as the front end sees it: the test sets what shows, presses are noted.
 class FakeUpdater : public UpdateDialogSource {
 public:
@@ -105,6 +146,7 @@ public:
     std::string clipboard;
     bool connected = false, wanted = false;
     std::string networkError;
+    FakeCollection collection{&account};
 
     // Training: lessons still to do, and whether they come before practice and online play.
     int pendingLessons = 0;
@@ -142,6 +184,7 @@ public:
     bool NetworkConnected() const override { return connected; }
     bool NetworkWanted() const override { return wanted; }
     const std::string& NetworkError() const override { return networkError; }
+    CollectionHost* Collections() override { return &collection; }
     // The self-updater, when the test gives the game one.
     bool withUpdater = false;
     FakeUpdater updater;

@@ -25,8 +25,10 @@ TEST_F(FrontEndFlow, EscapeClosesEditorThenOverlayThenNothing) {
     EXPECT_TRUE(host->calls.empty());
 
     front->OpenCommanderChoice();
+    EXPECT_TRUE(front->TheHangar().hangarOpen);
+    EXPECT_EQ(front->TheHangar().hangarTab, 4);
     PressEscape();
-    EXPECT_FALSE(front->commanderChoice);
+    EXPECT_FALSE(front->TheHangar().hangarOpen);
     EXPECT_TRUE(front->mainMenu);
 }
 
@@ -53,6 +55,7 @@ TEST_F(FrontEndFlow, ResetToHomeLeavesTheStartState) {
     front->menuNotice = "Kod skopiowany.";
     front->menuResultsTable = true;
     front->OpenPracticeSetup();
+    front->TheHangar().OpenHangar();
     front->ResetToHome();
     EXPECT_TRUE(front->mainMenu);
     EXPECT_FALSE(front->lobbyOpen);
@@ -60,7 +63,7 @@ TEST_F(FrontEndFlow, ResetToHomeLeavesTheStartState) {
     EXPECT_FALSE(front->menuLocalSetup);
     EXPECT_FALSE(front->menuResultsTable);
     EXPECT_FALSE(front->mobileNameEditing);
-    EXPECT_FALSE(front->commanderChoice);
+    EXPECT_FALSE(front->TheHangar().hangarOpen);
     EXPECT_TRUE(front->menuNotice.empty());
     EXPECT_EQ(front->homeOverlay, 0);
     EXPECT_EQ(front->playerName, "Gracz");  // the editor finished canceled

@@ -121,23 +121,25 @@ TEST_F(HomeScreen, TilesAndButtonsOpenTheirPages) {
     struct Case {
         const char* control;
         int overlay;
-        bool commanderChoice;
+        bool hangar;
+        int tab;
     };
     const Case cases[] = {
-        {"account", 1, false}, {"settings", 4, false}, {"mode", 2, false},      {"profile", 1, false},
-        {"history", 1, false}, {"training", 3, false}, {"commander", 0, true},
+        {"account", 1, false, 0}, {"settings", 4, false, 0}, {"mode", 2, false, 0},     {"profile", 1, false, 0},
+        {"history", 1, false, 0}, {"training", 3, false, 0}, {"commander", 0, true, 4}, {"hangar", 0, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         front->ResetToHome();
         ASSERT_TRUE(Click(c.control));
         EXPECT_EQ(front->homeOverlay, c.overlay);
-        EXPECT_EQ(front->commanderChoice, c.commanderChoice);
+        EXPECT_EQ(front->TheHangar().hangarOpen, c.hangar);
+        if (c.hangar) EXPECT_EQ(front->TheHangar().hangarTab, c.tab);
         EXPECT_TRUE(front->mainMenu);
         // Each page has a way back to the plain home screen.
-        ASSERT_TRUE(Click(c.commanderChoice ? "commanderBack" : "overlayBack"));
+        ASSERT_TRUE(Click(c.hangar ? "hangarBack" : "overlayBack"));
         EXPECT_EQ(front->homeOverlay, 0);
-        EXPECT_FALSE(front->commanderChoice);
+        EXPECT_FALSE(front->TheHangar().hangarOpen);
     }
 }
 
@@ -188,7 +190,7 @@ TEST_F(HomeScreen, CommanderChoiceIsStoredAndReadAtStart) {
     EXPECT_EQ(Stored().GetInt("VexTacticalCommander", -1), 2);
     Frame();
     EXPECT_EQ(Find("commander2")->text, "WYBRANY");
-    ASSERT_TRUE(Click("commanderBack"));
+    ASSERT_TRUE(Click("hangarBack"));
     Frame();
     EXPECT_EQ(Find("commander")->text, "DOWÓDCA · INŻYNIER");
 

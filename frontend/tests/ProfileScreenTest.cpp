@@ -176,7 +176,8 @@ TEST_F(ProfileScreen, FooterTellsLoadingErrorsAndOlderMatches) {
     p.collection.enabled = true;
     ASSERT_TRUE(Click("profileCommander"));
     EXPECT_FALSE(front->Profile().commanderProfileOpen);
-    EXPECT_TRUE(front->commanderChoice);
+    EXPECT_TRUE(front->TheHangar().hangarOpen);
+    EXPECT_EQ(front->TheHangar().hangarTab, 4) << "the hangar on its commander tab";
 }
 
 TEST_F(ProfileScreen, AnEmptyHistorySaysWhereItBegins) {

@@ -81,7 +81,9 @@ TEST_F(UpdateDialog, ComesBeforeEveryPageOfTheMainMenuButNeverOverTheLobbyOrResu
         bool dialog;
     } cases[] = {
         {"an overlay", [](FrontEnd& f) { f.OpenOverlay(3); }, true},
-        {"the commander choice", [](FrontEnd& f) { f.OpenCommanderChoice(); }, true},
+        // The hangar (where the commander is chosen) is drawn before any page of the front end:
+        // the dialog waits until it closes.
+        {"the hangar", [](FrontEnd& f) { f.OpenCommanderChoice(); }, false},
         {"the practice set-up", [](FrontEnd& f) { f.OpenPracticeSetup(); }, false},
         {"the results", [](FrontEnd& f) { f.ShowResults(MatchResults{}); }, false},
     };

@@ -34,6 +34,7 @@ bool LiveRun::Start(const std::string& serverUrl, std::string& error, bool fresh
     const std::string data = Path("data");
     if (fresh) std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
+    if (fresh && !settingsJson.empty()) std::ofstream(data + "/settings.json") << settingsJson;
     std::ofstream(Path("script.txt"), std::ios::trunc);  // empty: every line comes from the test
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
     std::vector<std::string> args{program_, "--headless", "--size", size, "--fixed-dt", "0.02", "--script",

@@ -29,6 +29,9 @@ public:
     std::vector<std::pair<std::string, std::string>> env;
     // More switches ("--metrics").
     std::vector<std::string> switches;
+    // The player's stored settings a fresh start begins with (the settings file's JSON, as
+    // engine/settings/Settings writes it); empty: none, as on a fresh installation.
+    std::string settingsJson;
 
     // Starts the program against the server at `serverUrl`. False with the reason. A restart
     // (fresh false, after Quit) keeps the settings folder of the run before: its stored nick and

@@ -34,7 +34,7 @@ std::string CleanState(const element& app) {
     const element f = app["frontEnd"];
     std::ostringstream s;
     s << Flag(f, "mainMenu") << Flag(f, "lobbyOpen") << Flag(f, "resultsOpen") << Int(f, "homeOverlay")
-      << Flag(f, "menuLocalSetup") << Flag(f, "mobileNameEditing") << Flag(f, "commanderChoice");
+      << Flag(f, "menuLocalSetup") << Flag(f, "mobileNameEditing") << Flag(f["hangar"], "hangarOpen");
     for (const char* key : {"match", "selection", "hud", "effects", "screenPlanets", "bodies", "defenseLinks"})
         s << (app[key].error() ? "-" : key);
     s << double(app["camera"]["x"]) << "," << double(app["camera"]["z"]);

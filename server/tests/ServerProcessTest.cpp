@@ -106,7 +106,15 @@ private:
     std::string output_;
 };
 
-std::string DataDir(const char* name) { return testing::TempDir() + "vex-server-process-" + name; }
+// A data folder of this run's own, empty: the server keeps its databases there, and a folder
+// left by another run (or another checkout's build, with another schema) must not be reused.
+std::string DataDir(const char* name) {
+    const std::string dir = testing::TempDir() + "vex-server-process-" + name + "-" + std::to_string(getpid());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    for (const char* suffix : {"-on", "-off", "-bad", "-releases"}) std::filesystem::remove_all(dir + suffix, ec);
+    return dir;
+}
 
 TEST(ServerProcessTest, ASecondSigtermEndsADrainAtOnce) {
     ServerRun server(DataDir("drain"));

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -112,6 +113,17 @@ TEST(TransportLimitsTest, AnUpgradedSocketThatTakesNoSeatIsClosedWithAReason) {
 
 // Requests are read within small limits: a head or a body past them, a body on the upgrade,
 // or a request that never ends gets its answer (or the deadline) and the connection closed.
+// The limits hold when the body comes in the packet that carries the head, whatever its
+// framing: a declared length, chunks that pass it only together, a request behind another.
+// n chunks of size bytes each, as a chunked body carries them.
+std::string Chunks(int n, size_t size) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%zx\r\n", size);
+    std::string out;
+    for (int i = 0; i < n; ++i) out += head + std::string(size, 'c') + "\r\n";
+    return out;
+}
+
 TEST(TransportLimitsTest, RequestsAreReadWithinSmallLimits) {
     ServerSettings s = Loopback();
     s.httpHeaderLimit = 1024;
@@ -126,6 +138,7 @@ TEST(TransportLimitsTest, RequestsAreReadWithinSmallLimits) {
         const char* name;
         std::string bytes;
         const char* answer;  // empty: the connection just ends
+        const char* then = "";  // the answer to a request behind it on the same connection
     } cases[] = {
         {"a head past the limit on the upgrade", upgrade + pad + "\r\n", "431"},
         {"a head past the limit on a route", "GET /echo/x HTTP/1.1\r\nHost: a\r\n" + pad + "\r\n", "431"},
@@ -136,6 +149,18 @@ TEST(TransportLimitsTest, RequestsAreReadWithinSmallLimits) {
              "\r\n0\r\n\r\n",
          "413"},
         {"a body on the upgrade", upgrade + "Content-Length: 10\r\n\r\n0123456789", "400"},
+        // Everything of these in the very packet that carries the head.
+        {"one byte past the limit",
+         "POST /echo/x HTTP/1.1\r\nHost: a\r\nContent-Length: 2049\r\n\r\n" + std::string(2049, 'b'), "413"},
+        {"small chunks past the limit together",
+         "POST /echo/x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunks(5, 512) + "0\r\n\r\n", "413"},
+        {"a second request past the limit behind a first",
+         "POST /echo/x HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nok"
+         "POST /echo/x HTTP/1.1\r\nHost: a\r\nContent-Length: 4000\r\n\r\n" + std::string(4000, 'b'), "200", "413"},
+        {"a chunk extension past every limit",
+         "POST /echo/x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n1;" + std::string(60000, 'e') + "\r\nx\r\n0\r\n\r\n", "431"},
+        {"trailers past every limit",
+         "POST /echo/x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\nX-T: " + std::string(60000, 't') + "\r\n\r\n", "431"},
         {"a request that is not HTTP", "HELLO THERE\r\n\r\n", "400"},
         {"an unknown path", "GET /nothing HTTP/1.1\r\nHost: a\r\n\r\n", "404"},
         {"half a head, then silence", upgrade, ""},
@@ -151,6 +176,7 @@ TEST(TransportLimitsTest, RequestsAreReadWithinSmallLimits) {
             EXPECT_EQ(got.rfind(std::string("HTTP/1.1 ") + c.answer, 0), 0u) << c.name << ": " << got.substr(0, 80);
         else
             EXPECT_TRUE(got.empty()) << c.name << ": " << got.substr(0, 80);
+        if (*c.then) EXPECT_NE(got.find(std::string("HTTP/1.1 ") + c.then, 1), std::string::npos) << c.name << ": " << got;
     }
     // Within the limits the same route answers.
     RawClient ok;
