@@ -19,7 +19,21 @@
 # A test's own ENVIRONMENT is kept: the thread count goes through ENVIRONMENT_MODIFICATION.
 set(VEX_GL_HEAVY_TEST_THREADS 4 CACHE STRING "Raster threads of a heavy GL test (at most the cores)")
 
+# The cores this configure may use: `nproc` honours the CPU affinity (a run pinned with taskset,
+# a container's cpuset), which CMake's own count of the machine's cores ignores; the tests run
+# under the same limits as the configure that set them up.
 cmake_host_system_information(RESULT vex_cores QUERY NUMBER_OF_LOGICAL_CORES)
+find_program(VEX_NPROC nproc)
+mark_as_advanced(VEX_NPROC)
+if(VEX_NPROC)
+  execute_process(COMMAND ${VEX_NPROC} OUTPUT_VARIABLE vex_usable_cores OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE vex_nproc_result ERROR_QUIET)
+  if(vex_nproc_result EQUAL 0 AND vex_usable_cores GREATER 0 AND vex_usable_cores LESS vex_cores)
+    set(vex_cores ${vex_usable_cores})
+  endif()
+  unset(vex_usable_cores)
+  unset(vex_nproc_result)
+endif()
 set(vex_heavy_threads ${VEX_GL_HEAVY_TEST_THREADS})
 if(vex_cores GREATER 0 AND vex_heavy_threads GREATER vex_cores)
   set(vex_heavy_threads ${vex_cores})

@@ -37,6 +37,7 @@ App::~App() {
     renderer_.reset();
     if (ShaderLibrary::Global() == shaders_.get()) ShaderLibrary::SetGlobal(nullptr);
     shaders_.reset();
+    framesInFlight_.Release();
     SetGlContextAlive(false);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(Win(window_));
@@ -225,7 +226,10 @@ void App::Frame() {
         for (; scriptErrorsShown_ < errors.size(); ++scriptErrorsShown_)
             std::fprintf(stderr, "script: %s\n", errors[scriptErrorsShown_].c_str());
     }
-    if (drawing_) SDL_GL_SwapWindow(Win(window_));
+    if (drawing_) {
+        SDL_GL_SwapWindow(Win(window_));
+        framesInFlight_.FrameShown();
+    }
     scene_->FlushDestroyed();
 
     if (follower_ && script_->Exhausted() && options_.fixedDt > 0) {

@@ -8,6 +8,7 @@
 #include "engine/app/GuiLayer.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScreenKeyboard.h"
+#include "engine/render/FramesInFlight.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Scene.h"
@@ -138,6 +139,7 @@ private:
     bool drawing_ = true;
     std::unique_ptr<ShaderLibrary> shaders_;
     std::unique_ptr<Renderer> renderer_;
+    FramesInFlight framesInFlight_;
     std::unique_ptr<Scene> scene_;
     Input input_;
     std::unique_ptr<ScriptRunner> script_;
