@@ -31,6 +31,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include "bench/accounts/BenchMatches.h"
 #include "accounts/AccountSystem.h"
 #include "accounts/SecretToken.h"
 #include "engine/files/tests/TempDir.h"
@@ -82,19 +83,7 @@ struct Rig {
         store.AccountForSubject("google:bench", now, account);
         store.SetNick(account, "Komandor");
         for (int i = 0; i < 50; ++i) {
-            MatchEntry e;
-            e.id = "match-" + std::to_string(i);
-            e.at = "2025-06-15T12:00:00.0000000Z";
-            e.mode = i % 2 ? "ffa" : "2v2";
-            e.result = i % 3 ? "loss" : "win";
-            e.seconds = 600;
-            e.humans = 2;
-            e.bots = 6;
-            e.kills = 120;
-            e.captures = 9;
-            e.produced = 800;
-            for (int s = 0; s < 8; ++s) e.roster.push_back({"Gracz " + std::to_string(s), s % 2 + 1, s >= 2, s == 0});
-            store.RecordEntry(account, e);
+            store.RecordEntry(account, bench::BenchMatch(i));
         }
         session = NewSecretToken();
         store.PutSession(TokenHash(session), account, "android", now, now + 30LL * 24 * 3600 * 1000);

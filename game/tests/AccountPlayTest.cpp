@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "game/testing/DumpValues.h"
 #include "game/testing/LiveRun.h"
 #include "game/testing/ServerProcess.h"
 #include "game/testing/ShotColors.h"
@@ -27,19 +28,10 @@ using test::Reddish;
 constexpr int kSplashFrames = 160;  // the 3 s splash at the fixed 0.02 s step, and a little
 constexpr const char* kNick = "Kapitan Nowak";
 
-std::string Str(element e) {
-    std::string_view v;
-    return e.get_string().get(v) ? std::string() : std::string(v);
-}
-int64_t Int(element e) {
-    int64_t v = -1;
-    return e.get_int64().get(v) ? -1 : v;
-}
-bool Flag(element e) {
-    bool v = false;
-    return e.get_bool().get(v) ? false : v;
-}
-bool Has(simdjson::simdjson_result<element> e) { return !e.error(); }
+using test::Flag;
+using test::Has;
+using test::Int;
+using test::Str;
 
 bool Greenish(const Color& c) { return c.g > 0.55f && c.g > c.r + 0.15f && c.g > c.b; }
 

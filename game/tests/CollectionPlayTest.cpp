@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "game/testing/DumpValues.h"
 #include "game/testing/DiscColor.h"
 #include "game/testing/LiveRun.h"
 #include "game/testing/ServerProcess.h"
@@ -32,19 +33,10 @@ constexpr const char* kLessons[12] = {"conquest-v1", "scan-v1",     "shield-v1",
                                       "emp-v1",      "rescue-v1",   "production-links-v1", "admiral-v1",
                                       "guardian-v1", "engineer-v1", "scout-vision-v1",     "interceptions-v1"};
 
-std::string Str(element e) {
-    std::string_view v;
-    return e.get_string().get(v) ? std::string() : std::string(v);
-}
-int64_t Int(element e) {
-    int64_t v = -1;
-    return e.get_int64().get(v) ? -1 : v;
-}
-bool Flag(element e) {
-    bool v = false;
-    return e.get_bool().get(v) ? false : v;
-}
-bool Has(simdjson::simdjson_result<element> e) { return !e.error(); }
+using test::Flag;
+using test::Has;
+using test::Int;
+using test::Str;
 
 std::vector<element> OfKind(element app, const std::string& kind) {
     std::vector<element> found;

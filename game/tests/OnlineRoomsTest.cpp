@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/render/Image.h"
+#include "game/testing/DumpValues.h"
 #include "game/testing/DiscColor.h"
 #include "game/testing/LiveRun.h"
 #include "game/testing/ServerProcess.h"
@@ -33,19 +34,10 @@ using test::Reddish;
 
 constexpr int kSplashFrames = 160;  // the 3 s splash at the fixed 0.02 s step, and a little
 
-std::string Str(element e) {
-    std::string_view v;
-    return e.get_string().get(v) ? std::string() : std::string(v);
-}
-int64_t Int(element e) {
-    int64_t v = -1;
-    return e.get_int64().get(v) ? -1 : v;
-}
-bool Flag(element e) {
-    bool v = false;
-    return e.get_bool().get(v) ? false : v;
-}
-bool Has(simdjson::simdjson_result<element> e) { return !e.error(); }
+using test::Flag;
+using test::Has;
+using test::Int;
+using test::Str;
 
 size_t LobbyPlayers(element app) {
     simdjson::dom::array players;
