@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/files/tests/TempDir.h"
+#include "engine/files/tests/ScopedEnv.h"
 #include "engine/json/JsonCodec.h"
 #include "engine/net/tests/support/NetTestUtil.h"
 #include "engine/net/tests/support/TestCertificates.h"
@@ -22,23 +23,6 @@
 
 namespace vex::test {
 namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 TEST(GameMetrics, LocalMatchesAndLessonsAreRecordedAndANewMatchClosesTheOpenOneFirst) {
     TestCertificates certs;

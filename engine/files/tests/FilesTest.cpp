@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/files/tests/ScopedEnv.h"
 #include "engine/files/tests/TempDir.h"
 
 namespace vex {
 namespace {
 namespace fs = std::filesystem;
+using test::ScopedEnv;
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -112,25 +114,6 @@ TEST_F(FilesTest, CreateRemoveRenameAndExists) {
     EXPECT_FALSE(RemoveFile(dir / "x").Ok()) << "a directory with content is not removed";
     EXPECT_TRUE(IsDirectory(dir / "x" / "y"));
 }
-
-// Restores one environment variable when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 TEST(UserDataDirectoryTest, FollowsTheEnvironmentInOrder) {
     ScopedEnv home("HOME", "/home/kelda");
